@@ -1,0 +1,67 @@
+#pragma once
+// Run-length packing of files.
+//
+// Packed form: a flat sequence of pairs (count byte, value byte), no header and no trailer.
+// Expanding every pair in order (value written count times) gives the plain file back.
+// The packer cuts the plain file into maximal runs of equal bytes; a run of length L with
+// value b becomes floor(L / 255) pairs (255, b) followed by (L mod 255, b) when that is not 0.
+// So counts written are 1..255, the packed length is even, and two neighbouring pairs share a
+// value only after a count of 255. Reading also accepts a count of 0 (it expands to nothing).
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// A failed file operation: a numeric code and its message.
+//   2 "File not found"          a file that must exist is missing (its folder exists)
+//   3 "Invalid filename"        empty name, missing folder, a folder part that is a file, name too long
+//   4 "Too many open files"     no descriptors left
+//   5 "File access denied"      permission denied, read-only file system, a folder named as a file,
+//                               or source and target being one file (with a message that says so)
+//   100 "Read beyond end of file"  a read found no byte left
+//   101 "Disk full"             no space, quota exceeded, file too large, or a short write
+//   n "I/O error n"             any other system error number n
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(int code, const std::string& message);
+
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+struct PackSizes {
+    std::int64_t packed;  // size of the packed target, in bytes
+    std::int64_t plain;   // size of the source, in bytes
+};
+
+// Packs the file sourceName into targetName (created, or cut to length 0 when it exists).
+// Steps, in order: open the source for reading; create the target; write the pairs; measure
+// the target, then the source; close the target, then the source.
+// Returns both sizes as measured after the last pair was written.
+// A one-byte source packs to the single pair (1, b).
+// Raises EInOutError on the first step that fails; then:
+//   - an empty name on either side fails before anything is opened or created (3);
+//   - a missing source fails before the target is created or touched (2 or 3);
+//   - source and target naming one file (any spelling, hard or symbolic link) fails before the
+//     target is cut, and leaves the file untouched (5);
+//   - an empty source fails after the target was created, leaving it empty (100);
+//   - a later failure leaves on disk every pair written before it.
+// No file stays open after a return or a raise. Memory use does not grow with the file size.
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName);
+
+// Unpacks the packed file packedName into targetName (created, or cut to length 0).
+// Steps, in order: open the packed file for reading; create the target; for each pair, read the
+// count and the value, and write the value count times; close the target, then the packed file.
+// Raises EInOutError as PackFile does. An empty packed file fails with 100 and leaves the target
+// empty; a packed file of odd length expands every whole pair into the target, then fails with 100.
+void UnpackFile(const std::string& packedName, const std::string& targetName);
+
+// The packed size as a percentage of the plain size: the exact ratio rounded to hundredths with
+// an exact half rounding up, written as digits, a full stop and two decimals, right-aligned by
+// spaces in a field of at least 5 characters, followed by " %". Examples: (2, 4) -> "50.00 %",
+// (2, 40) -> " 5.00 %", (8, 4) -> "200.00 %", (2, 64) -> " 3.13 %".
+// Sizes are as PackFile returns them: packedSize >= 0 and plainSize > 0; other values raise
+// std::invalid_argument.
+std::string RatioText(std::int64_t packedSize, std::int64_t plainSize);
