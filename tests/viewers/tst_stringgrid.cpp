@@ -1,0 +1,684 @@
+// The string grid control on its own: cell storage, geometry, painting and input.
+#include "TStringGrid.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+using Keys = QList<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::optional<QPoint>)
+
+namespace {
+
+// Colours far apart from each other, so a pixel tells which role painted it.
+QPalette distinctPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::Text, QColor(0, 0, 0));
+    palette.setColor(QPalette::Button, QColor(200, 100, 40));
+    palette.setColor(QPalette::ButtonText, QColor(0, 0, 120));
+    palette.setColor(QPalette::Light, QColor(250, 250, 150));
+    palette.setColor(QPalette::Dark, QColor(90, 30, 10));
+    palette.setColor(QPalette::Highlight, QColor(20, 60, 220));
+    palette.setColor(QPalette::HighlightedText, QColor(255, 255, 0));
+    return palette;
+}
+
+// 6 columns x 40 rows, one label column and row, 40 x 22 cells (41 x 23 with their lines). The
+// view holds the label row, 5 whole rows and 10 pixels of a sixth, and all 6 columns.
+constexpr int kViewHeight = 6 * 23 + 10;
+
+std::unique_ptr<TStringGrid> makeGrid()
+{
+    auto grid = std::make_unique<TStringGrid>();
+    grid->setPalette(distinctPalette());
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    grid->setFont(font);
+    grid->setProperty("ColCount", 6);
+    grid->setProperty("RowCount", 40);
+    grid->setProperty("DefaultColWidth", 40);
+    grid->setProperty("DefaultRowHeight", 22);
+    grid->setProperty("ScrollBars", QStringLiteral("Vertical"));
+    grid->resize(6 * 41 + 60, kViewHeight + 2 * grid->frameWidth());
+    return grid;
+}
+
+bool showAndFocus(TStringGrid& grid)
+{
+    grid.show();
+    if (!QTest::qWaitForWindowExposed(&grid))
+        return false;
+    grid.activateWindow();
+    grid.setFocus();
+    return QTest::qWaitForWindowActive(&grid) && grid.hasFocus();
+}
+
+QImage grabView(TStringGrid& grid)
+{
+    return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of pixels inside area that differ from background; null when there are none.
+QRect inkBox(const QImage& image, const QRect& area, QColor background)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) != background)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+// Collects the regions that a widget is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+QPoint mid(const QRect& r)
+{
+    return r.center();
+}
+
+} // namespace
+
+class TestStringGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellKeepsExactBytes_data();
+    void cellKeepsExactBytes();
+    void indexOutsideGridThrows_data();
+    void indexOutsideGridThrows();
+    void designSettingsApplyAsProperties();
+    void badSettingsThrow();
+    void startsAtFirstOrdinaryCell();
+
+    void cellAtPoint_data();
+    void cellAtPoint();
+    void cellRectFollowsScrolling();
+
+    void gridLinesAndBackgrounds_data();
+    void gridLinesAndBackgrounds();
+    void textStartsTwoPixelsInsideCell();
+    void controlBytesDrawAsGlyphs_data();
+    void controlBytesDrawAsGlyphs();
+    void selectedRangeInHighlightExceptCurrent();
+    void focusFrameOnlyWithFocus();
+    void repaintsOnlyChangedCells();
+
+    void keyMovesCurrentCell_data();
+    void keyMovesCurrentCell();
+    void shiftKeysSelectRange_data();
+    void shiftKeysSelectRange();
+    void shiftDoesNotSelectWithoutRangeSelect();
+    void pageDownScrollsByWholeRows();
+    void typingChangesNothing();
+
+    void clickMakesCellCurrent();
+    void clickOnLabelChangesNothing_data();
+    void clickOnLabelChangesNothing();
+    void dragSelectsRange();
+    void dragPastBottomEdgeScrolls();
+    void thumbDragMovesViewOnRelease();
+};
+
+void TestStringGrid::cellKeepsExactBytes_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::newRow("code 0") << std::string(1, '\0');
+    QTest::newRow("tab") << std::string("\t");
+    QTest::newRow("line feed and carriage return") << std::string("\n\r");
+    QTest::newRow("code 255") << std::string(1, '\xff');
+    QTest::newRow("zero inside text") << std::string("a\0b", 3);
+    QTest::newRow("empty") << std::string();
+    QTest::newRow("decimal label") << std::string("250");
+}
+
+void TestStringGrid::cellKeepsExactBytes()
+{
+    QFETCH(std::string, text);
+    auto grid = makeGrid();
+    grid->setCell(3, 7, text);
+    QCOMPARE(grid->cell(3, 7), text);
+    QCOMPARE(grid->cell(3, 7).size(), text.size());
+    QCOMPARE(grid->cell(4, 7), std::string());
+}
+
+void TestStringGrid::indexOutsideGridThrows_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::newRow("negative column") << -1 << 0;
+    QTest::newRow("column past last") << 6 << 0;
+    QTest::newRow("negative row") << 0 << -1;
+    QTest::newRow("row past last") << 0 << 40;
+}
+
+void TestStringGrid::indexOutsideGridThrows()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    auto grid = makeGrid();
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->cell(col, row));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->setCell(col, row, "x"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->setCurrentCell(col, row));
+}
+
+void TestStringGrid::designSettingsApplyAsProperties()
+{
+    // A design's values arrive as QVariants from JSON: numbers as doubles, lists as QVariantList.
+    TStringGrid grid;
+    QVERIFY(grid.setProperty("ColCount", QVariant(11.0)));
+    QVERIFY(grid.setProperty("RowCount", QVariant(27.0)));
+    QVERIFY(grid.setProperty("FixedRows", QVariant(0.0)));
+    QVERIFY(grid.setProperty("ScrollBars", QStringLiteral("None")));
+    QVERIFY(grid.setProperty("BorderStyle", QStringLiteral("Single")));
+    const QVariantList options{QStringLiteral("FixedVertLine"), QStringLiteral("VertLine"),
+                               QStringLiteral("RangeSelect")};
+    QVERIFY(grid.setProperty("Options", options));
+
+    QCOMPARE(grid.colCount(), 11);
+    QCOMPARE(grid.rowCount(), 27);
+    QCOMPARE(grid.fixedRows(), 0);
+    QCOMPARE(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(grid.frameWidth(), 2);
+    QCOMPARE(grid.options(), TStringGrid::Options(TStringGrid::Option::FixedVertLine | TStringGrid::Option::VertLine
+                                                  | TStringGrid::Option::RangeSelect));
+    // Without ThumbTracking in the list a dragged scroll box moves the view only when released.
+    QVERIFY(!grid.verticalScrollBar()->hasTracking());
+}
+
+void TestStringGrid::badSettingsThrow()
+{
+    TStringGrid grid;
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setOptionNames({QStringLiteral("Editing")}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setScrollBars(QStringLiteral("Sideways")));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setFixedCols(grid.colCount()));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setRowCount(0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setCurrentCell(0, 1));
+}
+
+void TestStringGrid::startsAtFirstOrdinaryCell()
+{
+    auto grid = makeGrid();
+    QCOMPARE(grid->currentCell(), QPoint(1, 1));
+    grid->setFixedCols(2);
+    grid->setFixedRows(0);
+    QCOMPARE(grid->currentCell(), QPoint(2, 0));
+    QCOMPARE(grid->selection(), QRect(2, 0, 1, 1));
+}
+
+void TestStringGrid::cellAtPoint_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<std::optional<QPoint>>("cell");
+    QTest::newRow("corner label") << QPoint(0, 0) << std::optional(QPoint(0, 0));
+    QTest::newRow("last pixel inside label") << QPoint(39, 21) << std::optional(QPoint(0, 0));
+    QTest::newRow("line right of label belongs to it") << QPoint(40, 5) << std::optional(QPoint(0, 0));
+    QTest::newRow("line below label belongs to it") << QPoint(5, 22) << std::optional(QPoint(0, 0));
+    QTest::newRow("first pixel of next column") << QPoint(41, 0) << std::optional(QPoint(1, 0));
+    QTest::newRow("first ordinary cell") << QPoint(41, 23) << std::optional(QPoint(1, 1));
+    QTest::newRow("last column") << QPoint(5 * 41 + 40, 30) << std::optional(QPoint(5, 1));
+    QTest::newRow("right of last column") << QPoint(6 * 41, 30) << std::optional<QPoint>();
+    QTest::newRow("partly shown row") << QPoint(50, 6 * 23 + 5) << std::optional(QPoint(1, 6));
+    QTest::newRow("left of the view") << QPoint(-1, 30) << std::optional<QPoint>();
+}
+
+void TestStringGrid::cellAtPoint()
+{
+    QFETCH(QPoint, point);
+    QFETCH(std::optional<QPoint>, cell);
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QCOMPARE(grid->cellAt(point), cell);
+    if (cell) {
+        // The other function of the pair agrees: the cell's area plus its lines holds the point.
+        QVERIFY(grid->cellRect(cell->x(), cell->y()).adjusted(0, 0, 1, 1).contains(point));
+    }
+}
+
+void TestStringGrid::cellRectFollowsScrolling()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QCOMPARE(grid->cellRect(2, 3), QRect(2 * 41, 3 * 23, 40, 22));
+    grid->verticalScrollBar()->setValue(3);
+    QCOMPARE(grid->topRow(), 3);
+    // The label row stays; row 3 now sits right below it and rows 1 and 2 are out of view.
+    QCOMPARE(grid->cellRect(2, 0), QRect(2 * 41, 0, 40, 22));
+    QCOMPARE(grid->cellRect(2, 3), QRect(2 * 41, 23, 40, 22));
+    QVERIFY(grid->cellRect(2, 2).isNull());
+    QCOMPARE(grid->cellAt(QPoint(2 * 41 + 5, 23 + 5)), std::optional(QPoint(2, 3)));
+}
+
+void TestStringGrid::gridLinesAndBackgrounds_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("colour");
+    const QColor black(Qt::black);
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    const QPalette palette = distinctPalette();
+    QTest::newRow("line right of corner label") << QPoint(40, 10) << black;
+    QTest::newRow("line below corner label") << QPoint(10, 22) << black;
+    QTest::newRow("line right of label column, ordinary row") << QPoint(40, 23 + 10) << black;
+    QTest::newRow("line below label row, ordinary column") << QPoint(41 + 10, 22) << black;
+    QTest::newRow("line between label row cells") << QPoint(2 * 41 - 1, 10) << black;
+    QTest::newRow("line between label column cells") << QPoint(10, 2 * 23 - 1) << black;
+    QTest::newRow("line between two ordinary cells, vertical") << QPoint(2 * 41 - 1, 23 + 10) << silver;
+    QTest::newRow("line between two ordinary cells, horizontal") << QPoint(41 + 10, 2 * 23 - 1) << silver;
+    QTest::newRow("crossing of ordinary lines") << QPoint(2 * 41 - 1, 2 * 23 - 1) << silver;
+    QTest::newRow("crossing at the label corner") << QPoint(40, 22) << black;
+    QTest::newRow("line right of last column") << QPoint(6 * 41 - 1, 23 + 10) << silver;
+    QTest::newRow("label background") << QPoint(20, 23 + 12) << palette.color(QPalette::Button);
+    QTest::newRow("label raised: light top edge") << QPoint(20, 23) << palette.color(QPalette::Light);
+    QTest::newRow("label raised: light left edge") << QPoint(0, 23 + 12) << palette.color(QPalette::Light);
+    QTest::newRow("label raised: dark bottom edge") << QPoint(20, 23 + 21) << palette.color(QPalette::Dark);
+    QTest::newRow("label raised: dark right edge") << QPoint(39, 23 + 12) << palette.color(QPalette::Dark);
+    QTest::newRow("ordinary background") << QPoint(2 * 41 + 30, 2 * 23 + 15) << palette.color(QPalette::Base);
+    QTest::newRow("window colour past last column") << QPoint(6 * 41 + 5, 23 + 10) << palette.color(QPalette::Base);
+}
+
+void TestStringGrid::gridLinesAndBackgrounds()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, colour);
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    const QImage image = grabView(*grid);
+    QCOMPARE(image.pixelColor(pixel), colour);
+}
+
+void TestStringGrid::textStartsTwoPixelsInsideCell()
+{
+    auto grid = makeGrid();
+    grid->setCell(2, 2, "0");
+    grid->setCell(0, 3, "10");
+    QVERIFY(showAndFocus(*grid));
+    const QImage image = grabView(*grid);
+    const QRect glyph = QFontMetrics(grid->font()).tightBoundingRect(QStringLiteral("0"));
+    const int ascent = QFontMetrics(grid->font()).ascent();
+
+    const QRect cell = grid->cellRect(2, 2);
+    const QRect ink = inkBox(image, cell, distinctPalette().color(QPalette::Base));
+    QVERIFY(!ink.isNull());
+    // The text box's top-left is 2 pixels inside the cell's corner, so the ink sits where the
+    // glyph's own bounds put it from there; centred text would start far further right.
+    QVERIFY2(qAbs(ink.left() - (cell.left() + 2 + glyph.left())) <= 1, qPrintable(QString::number(ink.left())));
+    QVERIFY2(qAbs(ink.top() - (cell.top() + 2 + ascent + glyph.top())) <= 1, qPrintable(QString::number(ink.top())));
+    QVERIFY(ink.left() >= cell.left() + 2);
+    QVERIFY(ink.top() >= cell.top() + 2);
+
+    // Label text starts at the same place, inside the raised edge.
+    const QRect label = grid->cellRect(0, 3).adjusted(1, 1, -1, -1);
+    const QRect labelInk = inkBox(image, label, distinctPalette().color(QPalette::Button));
+    QVERIFY(!labelInk.isNull());
+    QVERIFY(qAbs(labelInk.left() - (label.left() - 1 + 2 + QFontMetrics(grid->font()).tightBoundingRect("1").left())) <= 1);
+    QVERIFY(labelInk.top() >= label.top() - 1 + 2);
+}
+
+void TestStringGrid::controlBytesDrawAsGlyphs_data()
+{
+    QTest::addColumn<std::string>("between");
+    QTest::newRow("code 0") << std::string(1, '\0');
+    QTest::newRow("tab") << std::string("\t");
+    QTest::newRow("line feed") << std::string("\n");
+    QTest::newRow("carriage return") << std::string("\r");
+}
+
+void TestStringGrid::controlBytesDrawAsGlyphs()
+{
+    // "I<byte>I": the second I lands on the same line, right of the first, after the byte's glyph.
+    QFETCH(std::string, between);
+    auto grid = makeGrid();
+    grid->setCell(2, 2, "I");
+    grid->setCell(2, 3, "I" + between + "I");
+    QVERIFY(showAndFocus(*grid));
+    const QImage image = grabView(*grid);
+    const QColor base = distinctPalette().color(QPalette::Base);
+    const QRect one = inkBox(image, grid->cellRect(2, 2), base).translated(0, 23);
+    const QRect two = inkBox(image, grid->cellRect(2, 3), base);
+    QVERIFY(!one.isNull());
+    QCOMPARE(two.left(), one.left());
+    QVERIFY2(two.right() > one.right() + 2, "nothing drawn after the byte");
+    // The last stroke is the second I, standing on the first one's line.
+    const QRect last = inkBox(image, QRect(two.right() - one.width() + 1, grid->cellRect(2, 3).top(), one.width(), 22), base);
+    QCOMPARE(last.top(), one.top());
+    QCOMPARE(last.bottom(), one.bottom());
+}
+
+void TestStringGrid::selectedRangeInHighlightExceptCurrent()
+{
+    auto grid = makeGrid();
+    grid->setCell(2, 2, "M");
+    QVERIFY(showAndFocus(*grid));
+    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Left);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(grid->selection(), QRect(QPoint(1, 1), QPoint(3, 2)));
+    QCOMPARE(grid->currentCell(), QPoint(3, 2));
+
+    const QImage image = grabView(*grid);
+    const QPalette palette = distinctPalette();
+    const QRect anchor = grid->cellRect(1, 1);
+    const QRect inRange = grid->cellRect(2, 2);
+    const QRect current = grid->cellRect(3, 2);
+    QCOMPARE(image.pixelColor(anchor.center()), palette.color(QPalette::Highlight));
+    QCOMPARE(image.pixelColor(inRange.bottomRight() - QPoint(3, 3)), palette.color(QPalette::Highlight));
+    QCOMPARE(image.pixelColor(current.center()), palette.color(QPalette::Base));
+    QCOMPARE(image.pixelColor(grid->cellRect(4, 2).center()), palette.color(QPalette::Base));
+    // The text in a selected cell takes the highlighted text colour: its strongest ink is yellow.
+    bool yellow = false;
+    for (int y = inRange.top(); y <= inRange.bottom(); ++y) {
+        for (int x = inRange.left(); x <= inRange.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            yellow = yellow || (c.red() > 200 && c.green() > 200 && c.blue() < 60);
+        }
+    }
+    QVERIFY(yellow);
+    QCOMPARE(image.pixelColor(2 * 41 - 1, 23 + 5), QColor(0xC0, 0xC0, 0xC0));
+}
+
+void TestStringGrid::focusFrameOnlyWithFocus()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    const QImage focused = grabView(*grid);
+    grid->clearFocus();
+    QTRY_VERIFY(!grid->hasFocus());
+    const QImage unfocused = grabView(*grid);
+    const QRect current = grid->cellRect(1, 1);
+    const QRect other = grid->cellRect(2, 1);
+    QVERIFY(focused.copy(current) != unfocused.copy(current));
+    QCOMPARE(focused.copy(other), unfocused.copy(other));
+    // Without focus the current cell looks like any other empty ordinary cell.
+    QCOMPARE(unfocused.copy(current), unfocused.copy(other));
+}
+
+void TestStringGrid::repaintsOnlyChangedCells()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    PaintRecorder painted(grid->viewport());
+
+    grid->setCell(3, 2, "A");
+    QTRY_VERIFY(!painted.region.isEmpty());
+    QCOMPARE(painted.region, QRegion(grid->cellRect(3, 2).adjusted(0, 0, 1, 1)));
+
+    // A move repaints the cell left and the cell entered, nothing else.
+    painted.region = QRegion();
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    QTRY_VERIFY(!painted.region.isEmpty());
+    QCOMPARE(painted.region.boundingRect(), grid->cellRect(1, 1).united(grid->cellRect(2, 1)).adjusted(0, 0, 1, 1));
+}
+
+void TestStringGrid::keyMovesCurrentCell_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("expected");
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("right") << QPoint(1, 1) << Qt::Key_Right << none << QPoint(2, 1);
+    QTest::newRow("down") << QPoint(1, 1) << Qt::Key_Down << none << QPoint(1, 2);
+    QTest::newRow("left stops before the label column") << QPoint(1, 3) << Qt::Key_Left << none << QPoint(1, 3);
+    QTest::newRow("up stops below the label row") << QPoint(3, 1) << Qt::Key_Up << none << QPoint(3, 1);
+    QTest::newRow("right stops at last column") << QPoint(5, 4) << Qt::Key_Right << none << QPoint(5, 4);
+    QTest::newRow("down stops at last row") << QPoint(2, 39) << Qt::Key_Down << none << QPoint(2, 39);
+    QTest::newRow("home: first ordinary column") << QPoint(4, 6) << Qt::Key_Home << none << QPoint(1, 6);
+    QTest::newRow("end: last column") << QPoint(2, 6) << Qt::Key_End << none << QPoint(5, 6);
+    QTest::newRow("ctrl+home: first ordinary cell") << QPoint(4, 30) << Qt::Key_Home << ctrl << QPoint(1, 1);
+    QTest::newRow("ctrl+end: last cell") << QPoint(2, 3) << Qt::Key_End << ctrl << QPoint(5, 39);
+    QTest::newRow("page down: five whole rows") << QPoint(2, 1) << Qt::Key_PageDown << none << QPoint(2, 6);
+    QTest::newRow("page up: five whole rows") << QPoint(2, 20) << Qt::Key_PageUp << none << QPoint(2, 15);
+    QTest::newRow("page up stops below labels") << QPoint(2, 3) << Qt::Key_PageUp << none << QPoint(2, 1);
+    QTest::newRow("page down stops at last row") << QPoint(2, 37) << Qt::Key_PageDown << none << QPoint(2, 39);
+}
+
+void TestStringGrid::keyMovesCurrentCell()
+{
+    QFETCH(QPoint, start);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, expected);
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    grid->setCurrentCell(start.x(), start.y());
+    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
+    QTest::keyClick(grid.get(), key, modifiers);
+    QCOMPARE(grid->currentCell(), expected);
+    QCOMPARE(grid->selection(), QRect(expected, QSize(1, 1)));
+    QCOMPARE(moved.count(), expected == start ? 0 : 1);
+    // The current cell is always whole in view.
+    const QRect area = grid->cellRect(expected.x(), expected.y());
+    QVERIFY(!area.isNull());
+    QVERIFY(grid->viewport()->rect().contains(area));
+}
+
+void TestStringGrid::shiftKeysSelectRange_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QRect>("selection");
+    QTest::addColumn<QPoint>("current");
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    QTest::newRow("shift+right twice") << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
+                                       << QRect(QPoint(1, 1), QPoint(3, 1)) << QPoint(3, 1);
+    QTest::newRow("shift+down then shift+right") << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, shift}}
+                                                 << QRect(QPoint(1, 1), QPoint(2, 2)) << QPoint(2, 2);
+    QTest::newRow("shift+ctrl+end") << Keys{{Qt::Key_End, shift | Qt::ControlModifier}}
+                                    << QRect(QPoint(1, 1), QPoint(5, 39)) << QPoint(5, 39);
+    QTest::newRow("range shrinks back") << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Left, shift}}
+                                        << QRect(QPoint(1, 1), QPoint(2, 1)) << QPoint(2, 1);
+    QTest::newRow("plain key drops the range") << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, {}}}
+                                               << QRect(QPoint(2, 2), QPoint(2, 2)) << QPoint(2, 2);
+    QTest::newRow("range from a later anchor upwards") << Keys{{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Up, shift}, {Qt::Key_Up, shift}}
+                                                       << QRect(QPoint(1, 1), QPoint(1, 3)) << QPoint(1, 1);
+}
+
+void TestStringGrid::shiftKeysSelectRange()
+{
+    QFETCH(Keys, keys);
+    QFETCH(QRect, selection);
+    QFETCH(QPoint, current);
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QSignalSpy selected(grid.get(), &TStringGrid::selectionChanged);
+    for (const auto& [key, modifiers] : keys)
+        QTest::keyClick(grid.get(), key, modifiers);
+    QCOMPARE(grid->selection(), selection);
+    QCOMPARE(grid->currentCell(), current);
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.last().at(0).toRect(), selection);
+}
+
+void TestStringGrid::shiftDoesNotSelectWithoutRangeSelect()
+{
+    auto grid = makeGrid();
+    grid->setOptionNames({QStringLiteral("FixedVertLine"), QStringLiteral("VertLine")});
+    QVERIFY(showAndFocus(*grid));
+    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(grid->currentCell(), QPoint(2, 2));
+    QCOMPARE(grid->selection(), QRect(2, 2, 1, 1));
+}
+
+void TestStringGrid::pageDownScrollsByWholeRows()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QTest::keyClick(grid.get(), Qt::Key_PageDown);
+    // View and current cell moved by the same five rows: the cell stays in the first ordinary row.
+    QCOMPARE(grid->topRow(), 6);
+    QCOMPARE(grid->currentCell(), QPoint(1, 6));
+    QCOMPARE(grid->verticalScrollBar()->value(), 6);
+    QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
+    // The last row shows whole at the bottom: five whole rows fit, so row 35 is the top one.
+    QCOMPARE(grid->topRow(), 35);
+    QCOMPARE(grid->verticalScrollBar()->maximum(), 35);
+}
+
+void TestStringGrid::typingChangesNothing()
+{
+    auto grid = makeGrid();
+    for (int row = 0; row < 40; ++row) {
+        for (int col = 0; col < 6; ++col)
+            grid->setCell(col, row, std::to_string(col * 100 + row));
+    }
+    QVERIFY(showAndFocus(*grid));
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
+    QTest::keyClicks(grid.get(), QStringLiteral("abc 9"));
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab})
+        QTest::keyClick(grid.get(), key);
+    QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(grid.get(), Qt::Key_X, Qt::ControlModifier);
+    for (int row = 0; row < 40; ++row) {
+        for (int col = 0; col < 6; ++col)
+            QCOMPARE(grid->cell(col, row), std::to_string(col * 100 + row));
+    }
+    QCOMPARE(grid->currentCell(), QPoint(2, 1));
+    QCOMPARE(moved.count(), 0);
+}
+
+void TestStringGrid::clickMakesCellCurrent()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, mid(grid->cellRect(4, 3)));
+    QCOMPARE(grid->currentCell(), QPoint(4, 3));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.first().at(0).toInt(), 4);
+    QCOMPARE(moved.first().at(1).toInt(), 3);
+    // Shift+click extends from the cell clicked before.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, mid(grid->cellRect(2, 5)));
+    QCOMPARE(grid->selection(), QRect(QPoint(2, 3), QPoint(4, 5)));
+    QCOMPARE(grid->currentCell(), QPoint(2, 5));
+}
+
+void TestStringGrid::clickOnLabelChangesNothing_data()
+{
+    QTest::addColumn<QPoint>("label");
+    QTest::newRow("corner") << QPoint(0, 0);
+    QTest::newRow("label column") << QPoint(0, 3);
+    QTest::newRow("label row") << QPoint(4, 0);
+}
+
+void TestStringGrid::clickOnLabelChangesNothing()
+{
+    QFETCH(QPoint, label);
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
+    const QRect selection = grid->selection();
+    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
+    QSignalSpy selected(grid.get(), &TStringGrid::selectionChanged);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, mid(grid->cellRect(label.x(), label.y())));
+    QCOMPARE(grid->currentCell(), QPoint(2, 2));
+    QCOMPARE(grid->selection(), selection);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(selected.count(), 0);
+}
+
+void TestStringGrid::dragSelectsRange()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QWidget* view = grid->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, mid(grid->cellRect(2, 2)));
+    QTest::mouseMove(view, mid(grid->cellRect(3, 3)));
+    QTest::mouseMove(view, mid(grid->cellRect(4, 5)));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, mid(grid->cellRect(4, 5)));
+    QCOMPARE(grid->selection(), QRect(QPoint(2, 2), QPoint(4, 5)));
+    QCOMPARE(grid->currentCell(), QPoint(4, 5));
+    // Dragging back over the labels keeps the range on ordinary cells.
+    QTest::mousePress(view, Qt::LeftButton, {}, mid(grid->cellRect(3, 3)));
+    QTest::mouseMove(view, mid(grid->cellRect(0, 3)));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, mid(grid->cellRect(0, 3)));
+    QCOMPARE(grid->selection().left(), 1);
+    QCOMPARE(grid->selection().right(), 3);
+}
+
+void TestStringGrid::dragPastBottomEdgeScrolls()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QWidget* view = grid->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, mid(grid->cellRect(2, 2)));
+    QTest::mouseMove(view, QPoint(mid(grid->cellRect(3, 2)).x(), view->height() + 10));
+    // Held below the edge, the view keeps scrolling down and the range grows with it.
+    QTRY_VERIFY(grid->topRow() >= 4);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(mid(grid->cellRect(3, 2)).x(), view->height() + 10));
+    const int top = grid->topRow();
+    const QRect selection = grid->selection();
+    QCOMPARE(selection.topLeft(), QPoint(2, 2));
+    QCOMPARE(selection.right(), 3);
+    QCOMPARE(selection.bottom(), grid->currentCell().y());
+    QVERIFY(!grid->cellRect(3, selection.bottom()).isNull());
+    QVERIFY(top >= 4);
+}
+
+void TestStringGrid::thumbDragMovesViewOnRelease()
+{
+    auto grid = makeGrid();
+    QVERIFY(showAndFocus(*grid));
+    QScrollBar* bar = grid->verticalScrollBar();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QVERIFY(!handle.isEmpty());
+    const QPoint grip = handle.center();
+    const QPoint dropped = grip + QPoint(0, 40);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(0, 20));
+    QTest::mouseMove(bar, dropped);
+    QVERIFY(bar->sliderPosition() > 1);
+    QCOMPARE(grid->topRow(), 1);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, dropped);
+    QCOMPARE(grid->topRow(), bar->sliderPosition());
+    QVERIFY(grid->topRow() > 1);
+    QCOMPARE(grid->cellRect(1, grid->topRow()).top(), 23);
+}
+
+QTEST_MAIN(TestStringGrid)
+#include "tst_stringgrid.moc"
