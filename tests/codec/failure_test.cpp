@@ -1,0 +1,285 @@
+#include "codec.h"
+#include "test_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Operation { Pack, Unpack };
+enum class TargetAfter { Kept, Absent, Empty, Folder, NotAFile };
+
+const Bytes kPlain = Hex("41 41 42");
+const Bytes kPacked = Hex("02 41 01 42");
+const Bytes kKept = Hex("6B 65 65 70");
+
+// Names are taken inside the test's folder unless they are empty or absolute.
+class CodecFailure : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        WriteBytes(Path("plain"), kPlain);
+        WriteBytes(Path("packed"), kPacked);
+        WriteBytes(Path("kept"), kKept);
+        WriteBytes(Path("empty"), Bytes{});
+        WriteBytes(Path("file"), kPlain);
+        std::filesystem::create_directory(Path("folder"));
+    }
+
+    std::string Name(const std::string& name) const {
+        return name.empty() || name[0] == '/' ? name : Path(name);
+    }
+
+    // Runs the operation and gives back the error it raised; fails the test when none is raised.
+    static EInOutError Failure(Operation op, const std::string& source, const std::string& target) {
+        try {
+            if (op == Operation::Pack) {
+                PackFile(source, target);
+            } else {
+                UnpackFile(source, target);
+            }
+        } catch (const EInOutError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "no EInOutError was raised";
+        return EInOutError(0, "");
+    }
+};
+
+struct FailureRow {
+    const char* name;
+    Operation op;
+    std::string source;
+    std::string target;
+    int code;
+    const char* message;
+    TargetAfter after;
+};
+
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
+class FailureRows : public CodecFailure, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected) {
+    const FailureRow& row = GetParam();
+    const EInOutError error = Failure(row.op, Name(row.source), Name(row.target));
+    EXPECT_EQ(error.code(), row.code);
+    EXPECT_STREQ(error.what(), row.message);
+
+    const std::string target = Name(row.target);
+    switch (row.after) {
+    case TargetAfter::Kept:
+        EXPECT_TRUE(SameBytes(kKept, ReadBytes(target))) << "the old target was touched";
+        break;
+    case TargetAfter::Absent:
+        EXPECT_FALSE(Exists(target)) << "the target was created";
+        break;
+    case TargetAfter::Empty:
+        EXPECT_TRUE(SameBytes(Bytes{}, ReadBytes(target)));
+        break;
+    case TargetAfter::Folder:
+        EXPECT_TRUE(std::filesystem::is_directory(target));
+        EXPECT_TRUE(std::filesystem::is_empty(target));
+        break;
+    case TargetAfter::NotAFile:
+        break;
+    }
+    EXPECT_TRUE(SameBytes(kPlain, ReadBytes(Path("plain")))) << "a source was changed";
+    EXPECT_TRUE(SameBytes(kPacked, ReadBytes(Path("packed")))) << "a packed file was changed";
+}
+
+const std::string kLongPart(300, 'x');
+
+std::string DeepName() {
+    std::string name;
+    while (name.size() < 5000) {
+        name += "folder/../";
+    }
+    return name + "plain";
+}
+
+using Op = Operation;
+using After = TargetAfter;
+constexpr const char* kNotFound = "File not found";
+constexpr const char* kInvalid = "Invalid filename";
+constexpr const char* kDenied = "File access denied";
+
+INSTANTIATE_TEST_SUITE_P(Host, FailureRows, ::testing::Values(
+    FailureRow{"MissingSourceKeepsTarget", Op::Pack, "missing", "kept", 2, kNotFound, After::Kept},
+    FailureRow{"MissingSourceCreatesNoTarget", Op::Pack, "missing", "new", 2, kNotFound, After::Absent},
+    FailureRow{"MissingPackedKeepsTarget", Op::Unpack, "missing", "kept", 2, kNotFound, After::Kept},
+    FailureRow{"MissingSourceOtherSpelling", Op::Pack, "folder/../missing", "new", 2, kNotFound, After::Absent},
+    FailureRow{"MissingSourceFolder", Op::Pack, "nofolder/plain", "kept", 3, kInvalid, After::Kept},
+    FailureRow{"MissingTargetFolder", Op::Pack, "plain", "nofolder/new", 3, kInvalid, After::Absent},
+    FailureRow{"MissingTargetFolderUnpack", Op::Unpack, "packed", "nofolder/new", 3, kInvalid, After::Absent},
+    FailureRow{"SourceFolderPartIsFile", Op::Pack, "file/plain", "kept", 3, kInvalid, After::Kept},
+    FailureRow{"TargetFolderPartIsFile", Op::Pack, "plain", "file/new", 3, kInvalid, After::Absent},
+    FailureRow{"SourceNameTooLong", Op::Pack, kLongPart, "kept", 3, kInvalid, After::Kept},
+    FailureRow{"TargetNameTooLong", Op::Pack, "plain", kLongPart, 3, kInvalid, After::Absent},
+    FailureRow{"SourcePathTooLong", Op::Unpack, DeepName(), "kept", 3, kInvalid, After::Kept},
+    FailureRow{"EmptySourceName", Op::Pack, "", "kept", 3, kInvalid, After::Kept},
+    FailureRow{"EmptyTargetName", Op::Pack, "plain", "", 3, kInvalid, After::NotAFile},
+    FailureRow{"EmptyPackedName", Op::Unpack, "", "kept", 3, kInvalid, After::Kept},
+    FailureRow{"EmptyTargetNameUnpack", Op::Unpack, "packed", "", 3, kInvalid, After::NotAFile},
+    FailureRow{"TargetIsFolder", Op::Pack, "plain", "folder", 5, kDenied, After::Folder},
+    FailureRow{"TargetIsFolderUnpack", Op::Unpack, "packed", "folder", 5, kDenied, After::Folder},
+    FailureRow{"SourceIsFolder", Op::Pack, "folder", "new", 5, kDenied, After::Absent},
+    FailureRow{"EmptySourceEmptiesTarget", Op::Pack, "empty", "kept", 100, "Read beyond end of file", After::Empty},
+    FailureRow{"NoSpace", Op::Pack, "plain", "/dev/full", 101, "Disk full", After::NotAFile},
+    FailureRow{"NoSpaceUnpack", Op::Unpack, "packed", "/dev/full", 101, "Disk full", After::NotAFile},
+    // Reading unmapped memory through /proc fails with EIO: an error number without a name of its own.
+    FailureRow{"OtherHostError", Op::Pack, "/proc/self/mem", "new", EIO, "I/O error 5", After::Empty}),
+    [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+TEST_F(CodecFailure, NoSpaceAfterManyBlocksLeavesSourceIntact) {
+    std::mt19937 random(7);
+    Bytes plain(3 << 20);
+    for (auto& b : plain) b = static_cast<std::uint8_t>(random() % 3);
+    WriteBytes(Path("big"), plain);
+    EXPECT_EQ(Failure(Operation::Pack, Path("big"), "/dev/full").code(), 101);
+    EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("big"))));
+}
+
+// One file under two names: refused before the target is cut, whatever the spelling.
+struct SameFileRow {
+    const char* name;
+    Operation op;
+    const char* file;   // the file that exists, with content
+    const char* other;  // the second name for it
+};
+
+void PrintTo(const SameFileRow& row, std::ostream* out) { *out << row.name; }
+
+class SameFile : public CodecFailure, public ::testing::WithParamInterface<SameFileRow> {};
+
+TEST_P(SameFile, IsRefusedAndLeftIntact) {
+    const SameFileRow& row = GetParam();
+    ASSERT_EQ(::link(Path("plain").c_str(), Path("hard").c_str()), 0) << std::strerror(errno);
+    ASSERT_EQ(::symlink("plain", Path("soft").c_str()), 0) << std::strerror(errno);
+    const Bytes before = ReadBytes(Path(row.file));
+
+    const EInOutError error = Failure(row.op, Path(row.file), Name(row.other));
+    EXPECT_EQ(error.code(), 5);
+    EXPECT_STREQ(error.what(), "Source and target are the same file");
+    EXPECT_TRUE(SameBytes(before, ReadBytes(Path(row.file))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SameFile, ::testing::Values(
+    SameFileRow{"SameName", Op::Pack, "plain", "plain"},
+    SameFileRow{"SameNameUnpack", Op::Unpack, "packed", "packed"},
+    SameFileRow{"DotSpelling", Op::Pack, "plain", "./plain"},
+    SameFileRow{"DoubleSlashSpelling", Op::Pack, "plain", "folder//..//plain"},
+    SameFileRow{"ParentSpellingUnpack", Op::Unpack, "packed", "folder/../packed"},
+    SameFileRow{"HardLink", Op::Pack, "plain", "hard"},
+    SameFileRow{"HardLinkUnpack", Op::Unpack, "plain", "hard"},
+    SameFileRow{"SymbolicLink", Op::Pack, "plain", "soft"},
+    SameFileRow{"SymbolicLinkUnpack", Op::Unpack, "plain", "soft"}),
+    [](const ::testing::TestParamInfo<SameFileRow>& info) { return std::string(info.param.name); });
+
+TEST_F(CodecFailure, SameFileIsRefusedEvenWhenItCannotBeWritten) {
+    std::string why;
+    if (!MakeUnwritable(Path("plain"), &why)) {
+        GTEST_SKIP() << why;
+    }
+    const EInOutError error = Failure(Operation::Pack, Path("plain"), Path("plain"));
+    EXPECT_EQ(error.code(), 5);
+    EXPECT_STREQ(error.what(), "Source and target are the same file");
+    EXPECT_TRUE(SameBytes(kPlain, ReadBytes(Path("plain"))));
+}
+
+TEST_F(CodecFailure, UnwritableTargetIsDeniedAndKept) {
+    std::string why;
+    if (!MakeUnwritable(Path("kept"), &why)) {
+        GTEST_SKIP() << why;
+    }
+    for (const Operation op : {Operation::Pack, Operation::Unpack}) {
+        const EInOutError error =
+            Failure(op, Path(op == Operation::Pack ? "plain" : "packed"), Path("kept"));
+        EXPECT_EQ(error.code(), 5);
+        EXPECT_STREQ(error.what(), "File access denied");
+        EXPECT_TRUE(SameBytes(kKept, ReadBytes(Path("kept"))));
+    }
+}
+
+TEST_F(CodecFailure, UnwritableSourcesArePackedAndUnpacked) {
+    std::string why;
+    if (!MakeUnwritable(Path("plain"), &why) || !MakeUnwritable(Path("packed"), &why)) {
+        GTEST_SKIP() << why;
+    }
+    const PackSizes sizes = PackFile(Path("plain"), Path("out.packed"));
+    EXPECT_EQ(sizes.packed, 4);
+    EXPECT_EQ(sizes.plain, 3);
+    EXPECT_TRUE(SameBytes(kPacked, ReadBytes(Path("out.packed"))));
+    UnpackFile(Path("packed"), Path("out.plain"));
+    EXPECT_TRUE(SameBytes(kPlain, ReadBytes(Path("out.plain"))));
+}
+
+// Sets the soft limit on descriptors for one scope, and puts the old one back.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = soft;
+        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    bool ok_ = false;
+};
+
+int LowestFreeDescriptor() {
+    const int fd = ::dup(0);
+    ::close(fd);
+    return fd;
+}
+
+TEST_F(CodecFailure, NoDescriptorLeftForSourceOrTarget) {
+    const int lowest = LowestFreeDescriptor();
+    ASSERT_GE(lowest, 0);
+    // No descriptor at all: the source cannot be opened. One: the target cannot.
+    for (const int spare : {0, 1}) {
+        SCOPED_TRACE(spare == 0 ? "source" : "target");
+        EInOutError error(0, "");
+        {
+            DescriptorLimit limit(static_cast<rlim_t>(lowest + spare));
+            ASSERT_TRUE(limit.ok()) << std::strerror(errno);
+            error = Failure(Operation::Pack, Path("plain"), Path("new"));
+        }
+        EXPECT_EQ(error.code(), 4);
+        EXPECT_STREQ(error.what(), "Too many open files");
+        EXPECT_FALSE(Exists(Path("new")));
+        EXPECT_EQ(LowestFreeDescriptor(), lowest) << "a descriptor was left open";
+    }
+}
+
+TEST_F(CodecFailure, NoDescriptorStaysOpenAfterAnyCall) {
+    const int before = OpenDescriptorCount();
+    const struct {
+        Operation op;
+        std::string source;
+        std::string target;
+    } calls[] = {
+        {Operation::Pack, "missing", "new"},        {Operation::Pack, "plain", "folder"},
+        {Operation::Pack, "plain", "/dev/full"},    {Operation::Pack, "empty", "kept"},
+        {Operation::Pack, "plain", "plain"},        {Operation::Pack, "plain", "nofolder/x"},
+        {Operation::Unpack, "plain", "odd.plain"},  {Operation::Unpack, "packed", "/dev/full"},
+        {Operation::Unpack, "packed", "packed"},    {Operation::Pack, "/proc/self/mem", "mem"},
+    };
+    for (const auto& call : calls) {
+        Failure(call.op, Name(call.source), Name(call.target));
+    }
+    PackFile(Path("plain"), Path("ok.packed"));
+    UnpackFile(Path("ok.packed"), Path("ok.plain"));
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "codec.h"
+#include "test_files.h"
+
+#include <random>
+
+namespace {
+
+struct UnpackRow {
+    const char* name;
+    Bytes packed;
+    Bytes plain;    // what the target holds afterwards
+    int errorCode;  // 0 when unpacking succeeds
+};
+
+void PrintTo(const UnpackRow& row, std::ostream* out) { *out << row.name; }
+
+class UnpackGiven : public TempDirTest, public ::testing::WithParamInterface<UnpackRow> {};
+
+TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails) {
+    const UnpackRow& row = GetParam();
+    WriteBytes(Path("packed"), row.packed);
+    WriteBytes(Path("plain"), Hex("EE EE EE EE"));  // an old target is cut first
+
+    int code = 0;
+    std::string message;
+    try {
+        UnpackFile(Path("packed"), Path("plain"));
+    } catch (const EInOutError& error) {
+        code = error.code();
+        message = error.what();
+    }
+    EXPECT_EQ(code, row.errorCode);
+    if (row.errorCode == 100) {
+        EXPECT_EQ(message, "Read beyond end of file");
+    }
+    EXPECT_TRUE(SameBytes(row.plain, ReadBytes(Path("plain"))));
+    EXPECT_TRUE(SameBytes(row.packed, ReadBytes(Path("packed")))) << "the packed file was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnpackGiven, ::testing::Values(
+    UnpackRow{"ZeroCountExpandsToNothing", Hex("00 41 03 42"), Hex("42 42 42"), 0},
+    UnpackRow{"OnlyZeroCounts", Hex("00 41 00 42"), Bytes{}, 0},
+    UnpackRow{"OnePair", Hex("01 41"), Hex("41"), 0},
+    UnpackRow{"FullCount", Hex("FF 41 01 42"), Concat({Run(255, 0x41), Hex("42")}), 0},
+    UnpackRow{"SameValueInNeighbours", Hex("03 41 02 41"), Run(5, 0x41), 0},
+    UnpackRow{"SixteenSingles", Concat({Hex("01 00 01 01 01 02 01 03 01 04 01 05 01 06 01 07"),
+                                        Hex("01 08 01 09 01 0A 01 0B 01 0C 01 0D 01 0E 01 0F")}),
+              Hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), 0},
+    UnpackRow{"FifteenSinglesAndALongerPair",
+              Concat({Hex("01 00 01 01 01 02 01 03 01 04 01 05 01 06 01 07"),
+                      Hex("01 08 01 09 01 0A 01 0B 01 0C 01 0D 01 0E 11 0F")}),
+              Concat({Hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E"), Run(17, 0x0F)}), 0},
+    UnpackRow{"Empty", Bytes{}, Bytes{}, 100},
+    UnpackRow{"CountWithoutValue", Hex("05"), Bytes{}, 100},
+    UnpackRow{"OddLength", Hex("02 41 05"), Hex("41 41"), 100},
+    UnpackRow{"OddLengthAfterZeroCount", Hex("00 41 03"), Bytes{}, 100}),
+    [](const ::testing::TestParamInfo<UnpackRow>& info) { return std::string(info.param.name); });
+
+// Random pairs, counts 0 to 255 with many 1s, in files around the likely block sizes, even and
+// odd; everything up to a missing last value must reach the target.
+class UnpackRandomPairs : public TempDirTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(UnpackRandomPairs, ExpandsEveryWholePair) {
+    const std::size_t size = GetParam();
+    std::mt19937 random(static_cast<unsigned>(size));
+    Bytes packed(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned r = random();
+        packed[i] = static_cast<std::uint8_t>(i % 2 == 1 || r % 3 != 0 ? r >> 8 : 1);
+    }
+    WriteBytes(Path("packed"), packed);
+
+    int code = 0;
+    try {
+        UnpackFile(Path("packed"), Path("plain"));
+    } catch (const EInOutError& error) {
+        code = error.code();
+    }
+    EXPECT_EQ(code, size % 2 == 0 ? 0 : 100);
+    EXPECT_TRUE(SameBytes(ReferenceUnpack(packed), ReadBytes(Path("plain"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs, ::testing::Values(
+    std::size_t{31}, std::size_t{32}, std::size_t{33}, std::size_t{4097},
+    std::size_t{(256 << 10) - 1}, std::size_t{256 << 10}, std::size_t{(256 << 10) + 1},
+    std::size_t{(512 << 10) - 1}, std::size_t{512 << 10}, std::size_t{(512 << 10) + 1},
+    std::size_t{(1 << 20) + 1}, std::size_t{(1 << 20) + 2}, std::size_t{(1 << 20) + 3}));
+
+}  // namespace
