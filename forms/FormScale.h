@@ -1,0 +1,25 @@
+#pragma once
+#include <QRect>
+
+// Designs are laid out in pixels at 96 dpi for a font whose text height is 13 pixels.
+// A form's font height follows the screen's resolution; when the text height of the resulting
+// font is not 13, controls' places, sizes and own fonts are scaled by textHeight / 13.
+class FormScale {
+public:
+    static constexpr int DesignDpi = 96;
+    static constexpr int DesignTextHeight = 13;
+
+    explicit FormScale(int textHeight = DesignTextHeight);
+
+    // A design font height (pixels at 96 dpi) on a screen of logicalDpi, rounded.
+    static int FontHeightForDpi(int designHeight, double logicalDpi);
+
+    // value * textHeight / 13, rounded half away from zero.
+    int Apply(int designValue) const;
+    QRect Apply(const QRect& designRect) const;
+    bool IsIdentity() const;
+    int TextHeight() const;
+
+private:
+    int textHeight_;
+};

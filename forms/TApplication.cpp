@@ -1,0 +1,134 @@
+#include "TApplication.h"
+
+#include "ErrorBox.h"
+#include "ProgramTitle.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QLocale>
+#include <QMetaObject>
+#include <QStringList>
+
+#include <stdexcept>
+#include <string>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Stand-ins for "MS Sans Serif", best first. At 11 pixels both have the text height 13 that the
+// designs assume, so forms keep their designed geometry; the condensed face is narrow enough for
+// the designed captions ("Komprimovat" in 73 pixels), plain DejaVu Sans overflows them by a pixel.
+// Liberation Sans would fit the captions but its text height of 12 shrinks every form by 12/13.
+const char* const DesignFontFamily = "MS Sans Serif";
+const char* const StandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
+}  // namespace
+
+// The icon lives in this static library; its resource must be registered by name, and
+// Q_INIT_RESOURCE has to stand outside any namespace.
+static void InitializeIconResource()
+{
+    Q_INIT_RESOURCE(mainicon);
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    if (Application)
+        throw std::logic_error("There is already an application object");
+    Application = this;
+    title_ = ProgramTitle(applicationFilePath(), QLocale::system());
+    // The loop ends with the main form, not with whichever window happens to close last.
+    setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    for (const QPointer<TForm>& form : forms_)
+        delete form.data();
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    InitializeIconResource();
+    const QIcon icon(QStringLiteral(":/MAINICON"));
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        throw std::runtime_error("The application icon MAINICON is missing");
+    setWindowIcon(icon);
+    QStringList standIns;
+    for (const char* family : StandInFontFamilies)
+        standIns.append(QString::fromLatin1(family));
+    QFont::insertSubstitutions(QString::fromLatin1(DesignFontFamily), standIns);
+}
+
+void TApplication::AddForm(TForm* form)
+{
+    forms_.append(form);
+}
+
+void TApplication::Run()
+{
+    TForm* main = MainForm();
+    if (!main)
+        throw std::logic_error("Run() needs a form created with CreateForm()");
+    if (terminated_)
+        return;
+    const Qt::WindowStates state = main->windowState();
+    if (state & Qt::WindowMaximized)
+        main->showMaximized();
+    else if (state & Qt::WindowMinimized)
+        main->showMinimized();
+    else
+        main->show();
+    exec();
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    exit(0);
+}
+
+bool TApplication::Terminated() const
+{
+    return terminated_;
+}
+
+TForm* TApplication::MainForm() const
+{
+    for (const QPointer<TForm>& form : forms_) {
+        if (form)
+            return form;
+    }
+    return nullptr;
+}
+
+QString TApplication::Title() const
+{
+    return title_;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowErrorMessage(error.what());
+}
+
+void TApplication::ShowErrorMessage(std::string_view message)
+{
+    ShowErrorBox(title_, ErrorBoxText(message));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    std::string message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+        message = "Unknown exception";
+    }
+    QMetaObject::invokeMethod(this, [this, message] { ShowErrorMessage(message); }, Qt::QueuedConnection);
+    return false;
+}

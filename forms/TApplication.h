@@ -1,0 +1,65 @@
+#pragma once
+#include "TForm.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <string_view>
+
+// The program's application object: one per process, reachable as Application.
+// It owns the forms it creates; the first one is the main form, whose closing ends the loop.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Gives the program its icon and the stand-in for the designs' "MS Sans Serif".
+    void Initialize();
+
+    // Constructs a form, stores it in reference, then builds it from its design resource
+    // (":/" + class name in upper case) and runs its creation handler. A missing or broken
+    // design throws std::runtime_error.
+    template <class Form>
+    void CreateForm(Form*& reference);
+
+    // Shows the main form (maximized or minimized when its window state asks for that) and runs
+    // the event loop until Terminate() or the main form closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const;
+
+    TForm* MainForm() const;
+    QString Title() const;
+
+    // The error box for an exception that left a handler: its message, titled with Title().
+    void ShowException(const std::exception& error);
+
+protected:
+    // Last safety net for an exception escaping event delivery outside the handlers' guard:
+    // the box is queued, not opened inside the delivery.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void AddForm(TForm* form);
+    void ShowErrorMessage(std::string_view message);
+
+    QString title_;
+    QList<QPointer<TForm>> forms_;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+template <class Form>
+void TApplication::CreateForm(Form*& reference)
+{
+    auto* form = new Form();
+    reference = form;
+    AddForm(form);
+    form->Create(QStringLiteral(":/") + QString::fromLatin1(Form::staticMetaObject.className()).toUpper());
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QLineEdit>
+
+// A single-line edit of a form. Its height follows its font (text height + 8, so 21 for the
+// design font) whatever height the design gives; it selects all of its text when it gets the
+// focus in any way other than a mouse click.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
+
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void FitHeightToFont();
+};

@@ -1,0 +1,333 @@
+#include "TForm.h"
+
+#include "ControlFactory.h"
+#include "EventBinding.h"
+#include "TApplication.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QMetaProperty>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void DesignError(const QString& what)
+{
+    throw std::runtime_error(("Form design: " + what).toStdString());
+}
+
+int IntValue(const QJsonObject& object, const QString& key, const QString& owner)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble())
+        DesignError(owner + ": \"" + key + "\" must be a whole number");
+    const double number = value.toDouble();
+    if (number != static_cast<double>(static_cast<int>(number)))
+        DesignError(owner + ": \"" + key + "\" must be a whole number");
+    return static_cast<int>(number);
+}
+
+QString StringValue(const QJsonObject& object, const QString& key, const QString& owner)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString() || value.toString().isEmpty())
+        DesignError(owner + ": \"" + key + "\" must be a non-empty text");
+    return value.toString();
+}
+
+QRect DesignRect(const QJsonObject& object, const QString& owner)
+{
+    return QRect(IntValue(object, "Left", owner), IntValue(object, "Top", owner), IntValue(object, "Width", owner),
+                 IntValue(object, "Height", owner));
+}
+
+// A design font: its face name and its text height in pixels, which the caller scales.
+struct DesignFont {
+    QString name;
+    int height;
+};
+
+DesignFont ReadFont(const QJsonValue& value, const QString& owner)
+{
+    if (!value.isObject())
+        DesignError(owner + ": \"Font\" must be an object with Name and Height");
+    const QJsonObject font = value.toObject();
+    for (auto it = font.begin(); it != font.end(); ++it) {
+        if (it.key() != "Name" && it.key() != "Height")
+            DesignError(owner + ": unknown font setting \"" + it.key() + "\"");
+    }
+    return {StringValue(font, "Name", owner), IntValue(font, "Height", owner)};
+}
+
+QFont MakeFont(const QString& name, int pixelHeight)
+{
+    QFont font(name);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+void SetDeclaredProperty(QObject* target, const QString& key, const QJsonValue& value, const QString& owner)
+{
+    const QMetaObject* meta = target->metaObject();
+    const int index = meta->indexOfProperty(key.toLatin1().constData());
+    if (index < 0)
+        DesignError(owner + " (" + meta->className() + ") has no property \"" + key + "\"");
+    const QMetaProperty property = meta->property(index);
+    if (!property.isWritable() || !property.write(target, value.toVariant()))
+        DesignError(owner + ": property \"" + key + "\" cannot take the value " +
+                    QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)));
+}
+
+bool IsEventKey(const QString& key)
+{
+    return key.size() > 2 && key.startsWith(QLatin1String("On")) && key.at(2).isUpper();
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* parent)
+    : QWidget(parent)
+    , scrollArea_(new QScrollArea(this))
+    , client_(new QWidget)
+{
+    // The form scrolls its client area itself when the window is smaller than its controls.
+    scrollArea_->setObjectName(QStringLiteral("FormScrollArea"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(true);
+    client_->setObjectName(QStringLiteral("FormClientArea"));
+    scrollArea_->setWidget(client_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+}
+
+TForm::~TForm() = default;
+
+QJsonObject TForm::ReadDesign(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        DesignError(path + " cannot be opened: " + file.errorString());
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        DesignError(path + " is not valid JSON: " + parseError.errorString() + " at offset " +
+                    QString::number(parseError.offset));
+    if (!document.isObject())
+        DesignError(path + " does not hold a JSON object");
+    return document.object();
+}
+
+void TForm::Create(const QString& designPath)
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        throw std::runtime_error("No screen to show a form on");
+    ApplyDesign(ReadDesign(designPath), screen->logicalDotsPerInchY());
+    RunCreationHandler();
+}
+
+void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
+{
+    const QString owner = design.value("Name").toString(QStringLiteral("form"));
+    const DesignFont designFont = ReadFont(design.value("Font"), owner);
+    const QFont font = MakeFont(designFont.name, FormScale::FontHeightForDpi(designFont.height, logicalDpi));
+    setFont(font);
+    scale_ = FormScale(QFontMetrics(font).height());
+
+    const QRect place = DesignRect(design, owner);
+    designedOuterSize_ = place.size();
+    move(place.topLeft());
+    resize(designedOuterSize_);
+
+    for (auto it = design.begin(); it != design.end(); ++it) {
+        const QString key = it.key();
+        if (key == "Left" || key == "Top" || key == "Width" || key == "Height" || key == "Font" || key == "Controls")
+            continue;
+        if (key == "Name")
+            setObjectName(StringValue(design, key, owner));
+        else if (key == "Caption")
+            setWindowTitle(it.value().toString());
+        else if (key == "OnCreate")
+            creationHandler_ = FindHandler(StringValue(design, key, owner));
+        else if (IsEventKey(key))
+            DesignError(owner + " has no event \"" + key + "\"");
+        else
+            SetDeclaredProperty(this, key, it.value(), owner);
+    }
+
+    const QJsonValue controls = design.value("Controls");
+    if (!controls.isUndefined() && !controls.isArray())
+        DesignError(owner + ": \"Controls\" must be an array");
+    QList<TabStop> tabStops;
+    for (const QJsonValue& control : controls.toArray()) {
+        if (!control.isObject())
+            DesignError(owner + ": every control must be an object");
+        BuildControl(control.toObject(), tabStops);
+    }
+
+    std::stable_sort(tabStops.begin(), tabStops.end(), [](const TabStop& a, const TabStop& b) { return a.order < b.order; });
+    for (qsizetype i = 1; i < tabStops.size(); ++i)
+        QWidget::setTabOrder(tabStops[i - 1].widget, tabStops[i].widget);
+
+    QSize extent;
+    for (const QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        extent = extent.expandedTo(QSize(child->x() + child->width(), child->y() + child->height()));
+    client_->setMinimumSize(extent);
+}
+
+void TForm::BuildControl(const QJsonObject& description, QList<TabStop>& tabStops)
+{
+    const QString name = StringValue(description, "Name", "control");
+    const QString className = StringValue(description, "Class", name);
+    QObject* control = CreateControl(className, client_);
+    if (!control)
+        DesignError(name + ": unknown control class \"" + className + "\"");
+    control->setObjectName(name);
+    BindMember(name, control);
+
+    QWidget* widget = qobject_cast<QWidget*>(control);
+    const bool placed = description.contains("Left") || description.contains("Top") || description.contains("Width") ||
+                        description.contains("Height");
+    if (!widget && (placed || description.contains("Font") || description.contains("TabOrder")))
+        DesignError(name + " (" + className + ") has no place on the form");
+
+    for (auto it = description.begin(); it != description.end(); ++it) {
+        const QString key = it.key();
+        if (key == "Class" || key == "Name" || key == "Left" || key == "Top" || key == "Width" || key == "Height" ||
+            key == "Font" || key == "TabOrder")
+            continue;
+        if (IsEventKey(key))
+            BindEvent(control, key, StringValue(description, key, name));
+        else
+            SetDeclaredProperty(control, key, it.value(), name);
+    }
+
+    if (!widget)
+        return;
+    if (description.contains("Font")) {
+        const DesignFont ownFont = ReadFont(description.value("Font"), name);
+        widget->setFont(MakeFont(ownFont.name, scale_.Apply(ownFont.height)));
+    }
+    widget->setGeometry(scale_.Apply(DesignRect(description, name)));
+    if (description.contains("TabOrder"))
+        tabStops.append({IntValue(description, "TabOrder", name), widget});
+}
+
+void TForm::BindMember(const QString& name, QObject* control)
+{
+    const QMetaObject* meta = metaObject();
+    const int index = meta->indexOfProperty(name.toLatin1().constData());
+    if (index < 0)
+        DesignError(QString::fromLatin1(meta->className()) + " has no member \"" + name + "\"");
+    const QMetaProperty member = meta->property(index);
+    if (!member.write(this, QVariant::fromValue(control)) || member.read(this).value<QObject*>() != control)
+        DesignError(QString::fromLatin1(meta->className()) + "::" + name + " cannot hold a " +
+                    control->metaObject()->className());
+}
+
+void TForm::BindEvent(QObject* control, const QString& event, const QString& handlerName)
+{
+    const QMetaObject* meta = control->metaObject();
+    const QByteArray signature = QMetaObject::normalizedSignature((event + "(QObject*)").toLatin1().constData());
+    const int signalIndex = meta->indexOfSignal(signature.constData());
+    if (signalIndex < 0)
+        DesignError(control->objectName() + " (" + meta->className() + ") has no event \"" + event + "\"");
+    auto* binding = new EventBinding(this, FindHandler(handlerName), control);
+    const QMetaMethod dispatch = binding->metaObject()->method(binding->metaObject()->indexOfSlot("Dispatch(QObject*)"));
+    if (!connect(control, meta->method(signalIndex), binding, dispatch))
+        DesignError(control->objectName() + ": event \"" + event + "\" cannot be connected");
+}
+
+QMetaMethod TForm::FindHandler(const QString& handlerName) const
+{
+    const QByteArray signature = QMetaObject::normalizedSignature((handlerName + "(QObject*)").toLatin1().constData());
+    const int index = metaObject()->indexOfMethod(signature.constData());
+    if (index < 0)
+        DesignError(QString::fromLatin1(metaObject()->className()) + " has no handler " + QString::fromLatin1(signature));
+    return metaObject()->method(index);
+}
+
+void TForm::RunCreationHandler()
+{
+    if (creationHandler_.isValid())
+        CallHandler(creationHandler_, this);
+}
+
+void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
+{
+    try {
+        if (!handler.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender)))
+            throw std::logic_error("The handler " + handler.methodSignature().toStdString() + " could not be called");
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+    } catch (...) {
+        Application->ShowException(std::runtime_error("Unknown exception"));
+    }
+}
+
+QWidget* TForm::ClientArea() const
+{
+    return client_;
+}
+
+QScrollArea* TForm::ScrollArea() const
+{
+    return scrollArea_;
+}
+
+const FormScale& TForm::Scale() const
+{
+    return scale_;
+}
+
+QSize TForm::DesignedOuterSize() const
+{
+    return designedOuterSize_;
+}
+
+bool TForm::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        FitOuterSizeToFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm::FitOuterSizeToFrame()
+{
+    // The designed size includes the frame, which the platform reports only once the window is
+    // managed; until then (and for good where there is no frame) the client takes the whole size.
+    if (outerSizeFitted_ || !isVisible() || !windowHandle() || designedOuterSize_.isEmpty())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    outerSizeFitted_ = true;
+    resize(designedOuterSize_.shrunkBy(frame));
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && Application && Application->MainForm() == this)
+        Application->Terminate();
+}

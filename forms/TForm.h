@@ -1,0 +1,76 @@
+#pragma once
+// Base of every program's TForm1. A form is built from its design, a JSON object embedded as
+// the resource ":/" + the form class name in upper case (":/TFORM1"):
+//   { "Name", "Caption", "Left", "Top", "Width", "Height" (outer size and place of the window),
+//     "Font": { "Name", "Height" (text height in pixels at 96 dpi) }, "OnCreate": handler,
+//     "Controls": [ { "Class", "Name", "Left", "Top", "Width", "Height", "TabOrder", "Font",
+//                     "On<Event>": handler, any other key: a Q_PROPERTY of the control } ] }
+// The derived form declares each control as Q_PROPERTY(TButton* Button1 MEMBER Button1) and each
+// handler as Q_INVOKABLE void Name(QObject* Sender); a control's event is a signal of the same
+// name taking (QObject* Sender). Anything in the design that the form or a control does not
+// declare is an error (std::runtime_error naming it), as is a missing or malformed design.
+
+#include "FormScale.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMetaMethod>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QScrollArea;
+
+class TForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // The design object from a resource (or file) path; throws when missing or not a JSON object.
+    static QJsonObject ReadDesign(const QString& path);
+
+    // What TApplication::CreateForm does after construction: apply the design at path for the
+    // resolution of the form's screen, then run the creation handler inside the guard.
+    void Create(const QString& designPath);
+
+    // Builds and binds the controls of design as they come out on a screen of logicalDpi.
+    void ApplyDesign(const QJsonObject& design, double logicalDpi);
+
+    // Runs the design's creation handler, if it names one, inside the guard.
+    void RunCreationHandler();
+
+    // The guard: calls handler(sender) on this form; an exception leaving it is shown in the
+    // error box and goes no further.
+    void CallHandler(const QMetaMethod& handler, QObject* sender);
+
+    // The widget that holds the controls at their design places, inside the form's scroll area.
+    QWidget* ClientArea() const;
+    QScrollArea* ScrollArea() const;
+    const FormScale& Scale() const;
+    QSize DesignedOuterSize() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct TabStop {
+        int order;
+        QWidget* widget;
+    };
+
+    void BuildControl(const QJsonObject& description, QList<TabStop>& tabStops);
+    void BindMember(const QString& name, QObject* control);
+    void BindEvent(QObject* control, const QString& event, const QString& handlerName);
+    QMetaMethod FindHandler(const QString& handlerName) const;
+    void FitOuterSizeToFrame();
+
+    QScrollArea* scrollArea_;
+    QWidget* client_;
+    FormScale scale_;
+    QSize designedOuterSize_;
+    bool outerSizeFitted_ = false;
+    QMetaMethod creationHandler_;
+};

@@ -1,0 +1,53 @@
+#include "TOpenDialog.h"
+
+#include <QFileDialog>
+#include <QWidget>
+
+#include <stdexcept>
+
+TOpenDialog::TOpenDialog(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool TOpenDialog::Execute()
+{
+    QWidget* owner = qobject_cast<QWidget*>(parent());
+    QFileDialog dialog(owner ? owner->window() : nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!fileName_.isEmpty())
+        dialog.selectFile(fileName_);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fileName_ = chosen.first();
+    return true;
+}
+
+QString TOpenDialog::FileName() const
+{
+    return fileName_;
+}
+
+void TOpenDialog::SetFileName(const QString& fileName)
+{
+    fileName_ = fileName;
+}
+
+QStringList TOpenDialog::Options() const
+{
+    return options_;
+}
+
+void TOpenDialog::SetOptions(const QStringList& options)
+{
+    for (const QString& option : options) {
+        if (option != QLatin1String("HideReadOnly"))
+            throw std::invalid_argument("Unknown open dialog option: " + option.toStdString());
+    }
+    options_ = options;
+}
