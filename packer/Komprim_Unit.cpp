@@ -1,0 +1,54 @@
+#include "Komprim_Unit.h"
+
+#include "TApplication.h"
+#include "codec.h"
+
+#include <QFile>
+
+#include <string>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The codec takes the host's 8-bit file names, used unchanged.
+std::string HostFileName(const TEdit* edit)
+{
+    return QFile::encodeName(edit->text()).toStdString();
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : TForm(parent)
+{
+}
+
+void TForm1::Komprimator(QObject* /*Sender*/)
+{
+    const PackSizes sizes = PackFile(HostFileName(EditRozbaleny), HostFileName(EditSbaleny));
+    const std::string ratio = RatioText(sizes.packed, sizes.plain);
+    EditProc->setText(QString::fromLatin1(ratio.data(), qsizetype(ratio.size())));
+}
+
+void TForm1::Dekomprimator(QObject* /*Sender*/)
+{
+    UnpackFile(HostFileName(EditSbaleny), HostFileName(EditRozbaleny));
+}
+
+void TForm1::Button3Click(QObject* /*Sender*/)
+{
+    Application->Terminate();
+}
+
+void TForm1::NajdiRozbaleny(QObject* /*Sender*/)
+{
+    if (OpenDialog1->Execute())
+        EditRozbaleny->setText(OpenDialog1->FileName());
+}
+
+void TForm1::NajdiSbaleny(QObject* /*Sender*/)
+{
+    if (OpenDialog1->Execute())
+        EditSbaleny->setText(OpenDialog1->FileName());
+}
