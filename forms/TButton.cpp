@@ -14,7 +14,7 @@ void TButton::keyPressEvent(QKeyEvent* event)
 {
     // The focused button answers Enter as well as Space, without being a default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
+        click();
         return;
     }
     QPushButton::keyPressEvent(event);

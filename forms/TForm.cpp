@@ -83,9 +83,19 @@ void SetDeclaredProperty(QObject* target, const QString& key, const QJsonValue& 
     if (index < 0)
         DesignError(owner + " (" + meta->className() + ") has no property \"" + key + "\"");
     const QMetaProperty property = meta->property(index);
-    if (!property.isWritable() || !property.write(target, value.toVariant()))
+    const auto refuse = [&](const QString& why) {
         DesignError(owner + ": property \"" + key + "\" cannot take the value " +
-                    QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)));
+                    QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)) + why);
+    };
+    bool written = false;
+    try {
+        written = property.isWritable() && property.write(target, value.toVariant());
+    } catch (const std::exception& error) {
+        // A control's setter refuses values it cannot represent.
+        refuse(": " + QString::fromStdString(error.what()));
+    }
+    if (!written)
+        refuse(QString());
 }
 
 bool IsEventKey(const QString& key)
@@ -180,6 +190,14 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
     std::stable_sort(tabStops.begin(), tabStops.end(), [](const TabStop& a, const TabStop& b) { return a.order < b.order; });
     for (qsizetype i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1].widget, tabStops[i].widget);
+    // The first control in the tab order that takes the Tab key has the focus when the form is
+    // first activated, wherever it stands in the list.
+    for (const TabStop& stop : tabStops) {
+        if (stop.widget->focusPolicy() & Qt::TabFocus) {
+            stop.widget->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
 
     QSize extent;
     for (const QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

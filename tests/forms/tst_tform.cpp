@@ -1,0 +1,472 @@
+#include "ModalWatcher.h"
+#include "TApplication.h"
+#include "TButton.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "TOpenDialog.h"
+#include "TStaticText.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+// A form of the kind the programs declare: controls as properties, handlers as invokables.
+class TTestForm : public TForm {
+    Q_OBJECT
+    Q_PROPERTY(TButton* Button1 MEMBER Button1)
+    Q_PROPERTY(TButton* Button2 MEMBER Button2)
+    Q_PROPERTY(TEdit* Edit1 MEMBER Edit1)
+    Q_PROPERTY(TStaticText* Label1 MEMBER Label1)
+    Q_PROPERTY(TOpenDialog* Dialog1 MEMBER Dialog1)
+
+public:
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TStaticText* Label1 = nullptr;
+    TOpenDialog* Dialog1 = nullptr;
+
+    QList<QObject*> senders;
+
+    Q_INVOKABLE void Clicked(QObject* Sender) { senders.append(Sender); }
+    Q_INVOKABLE void ThrowsStd(QObject* Sender)
+    {
+        senders.append(Sender);
+        throw std::runtime_error("Broken handler");
+    }
+    Q_INVOKABLE void ThrowsOther(QObject* Sender)
+    {
+        senders.append(Sender);
+        throw 42;
+    }
+};
+
+namespace {
+
+// Tab order deliberately differs from the order of the list.
+const char* const TestDesign = R"({
+  "Name": "TestForm", "Caption": "Zkušební formulář",
+  "Left": 40, "Top": 30, "Width": 300, "Height": 140,
+  "Font": { "Name": "MS Sans Serif", "Height": 11 },
+  "Controls": [
+    { "Class": "TEdit", "Name": "Edit1", "Left": 100, "Top": 8, "Width": 113, "Height": 21, "TabOrder": 2, "Text": "hello" },
+    { "Class": "TButton", "Name": "Button1", "Left": 8, "Top": 64, "Width": 73, "Height": 33, "TabOrder": 0,
+      "Caption": "Spustit", "OnClick": "Clicked" },
+    { "Class": "TStaticText", "Name": "Label1", "Left": 8, "Top": 8, "Width": 50, "Height": 17, "TabOrder": 1,
+      "Caption": "Rozbalený soubor" },
+    { "Class": "TButton", "Name": "Button2", "Left": 80, "Top": 64, "Width": 89, "Height": 33, "TabOrder": 3,
+      "Font": { "Name": "MS Sans Serif", "Height": 16 }, "Caption": "procházet", "OnClick": "ThrowsStd" },
+    { "Class": "TOpenDialog", "Name": "Dialog1", "Options": ["HideReadOnly"] }
+  ]
+})";
+
+QJsonObject Design(const char* json = TestDesign)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("test design does not parse: %s", qPrintable(error.errorString()));
+    return document.object();
+}
+
+// Rounds value * textHeight / 13 to the nearest whole number; 13 is odd, so there is no tie.
+int Scaled(int value, int textHeight)
+{
+    return static_cast<int>(std::lround(double(value) * textHeight / 13.0));
+}
+
+QString ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        return QString::fromStdString(error.what());
+    }
+    return QString();
+}
+
+}  // namespace
+
+class TestTForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buildsAndBindsControls();
+    void jsonArrayReachesStringListProperty();
+    void designFaultsFailLoudly_data();
+    void designFaultsFailLoudly();
+    void readDesignRejectsMissingAndBroken();
+    void scalingFollowsResolution_data();
+    void scalingFollowsResolution();
+    void clickCallsHandlerWithSender();
+    void handlerExceptionShowsErrorBox_data();
+    void handlerExceptionShowsErrorBox();
+    void tabOrderFollowsDesign();
+    void editSelectsAllUnlessClicked_data();
+    void editSelectsAllUnlessClicked();
+    void buttonIsNeverDefaultAndAnswersEnter();
+    void smallWindowScrollsItsClientArea();
+    void openDialogRemembersConfirmedName();
+    void openDialogCancelChangesNothing();
+};
+
+void TestTForm::buildsAndBindsControls()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+
+    QCOMPARE(form.objectName(), QStringLiteral("TestForm"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zkušební formulář"));
+    QCOMPARE(form.pos(), QPoint(40, 30));
+    QCOMPARE(form.size(), QSize(300, 140));
+    QVERIFY(form.Button1 && form.Button2 && form.Edit1 && form.Label1 && form.Dialog1);
+    QCOMPARE(form.findChild<TButton*>("Button1"), form.Button1);
+    QCOMPARE(form.findChild<TOpenDialog*>("Dialog1"), form.Dialog1);
+    QCOMPARE(form.Button1->parentWidget(), form.ClientArea());
+    QCOMPARE(form.Button1->text(), QStringLiteral("Spustit"));
+    QCOMPARE(form.Button2->text(), QStringLiteral("procházet"));
+    QCOMPARE(form.Edit1->text(), QStringLiteral("hello"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("Rozbalený soubor"));
+    QCOMPARE(form.Button1->geometry(), QRect(8, 64, 73, 33));
+    // A label sizes itself to its text; an edit's height comes from its font.
+    const QFontMetrics metrics(form.font());
+    QCOMPARE(form.Label1->geometry(), QRect(8, 8, metrics.horizontalAdvance("Rozbalený soubor") + 4, metrics.height() + 4));
+    QCOMPARE(form.Edit1->geometry(), QRect(100, 8, 113, metrics.height() + 8));
+    QCOMPARE(form.Label1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form.Button1->font(), form.font());
+    QCOMPARE(form.Button2->font().pixelSize(), 16);
+}
+
+void TestTForm::jsonArrayReachesStringListProperty()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    QCOMPARE(form.Dialog1->property("Options").toStringList(), QStringList{"HideReadOnly"});
+    QCOMPARE(form.Dialog1->Options(), QStringList{"HideReadOnly"});
+}
+
+void TestTForm::designFaultsFailLoudly_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown control property")
+        << R"("Text": "hello")" << R"("Text": "hello", "Colour": 3)" << "no property \"Colour\"";
+    QTest::newRow("property value of the wrong kind")
+        << R"("Options": ["HideReadOnly"])" << R"("Options": ["Bogus"])" << "Bogus";
+    QTest::newRow("unknown member") << R"("Name": "Button2")" << R"("Name": "Button9")" << "no member \"Button9\"";
+    QTest::newRow("member of another class") << R"("Class": "TButton", "Name": "Button2")"
+                                             << R"("Class": "TEdit", "Name": "Button2")" << "Button2 cannot hold a TEdit";
+    QTest::newRow("unknown class") << R"("Class": "TEdit")" << R"("Class": "TMemo")" << "unknown control class \"TMemo\"";
+    QTest::newRow("unknown handler") << R"("OnClick": "Clicked")" << R"("OnClick": "Vanished")" << "no handler Vanished(QObject*)";
+    QTest::newRow("unknown event") << R"("OnClick": "Clicked")" << R"("OnHover": "Clicked")" << "no event \"OnHover\"";
+    QTest::newRow("unknown form property") << R"("Caption": "Zkušební formulář")"
+                                           << R"("Caption": "x", "Colour": 1)" << "no property \"Colour\"";
+    QTest::newRow("unknown creation handler") << R"("Caption": "Zkušební formulář")"
+                                              << R"("Caption": "x", "OnCreate": "Nowhere")" << "no handler Nowhere(QObject*)";
+    QTest::newRow("place that is no number") << R"("Left": 8, "Top": 64)" << R"("Left": "8", "Top": 64)" << "\"Left\"";
+    QTest::newRow("place for a control without one")
+        << R"("Name": "Dialog1",)" << R"("Name": "Dialog1", "Left": 3,)" << "has no place";
+    QTest::newRow("form without font") << R"("Font": { "Name": "MS Sans Serif", "Height": 11 },)" << "" << "\"Font\"";
+}
+
+void TestTForm::designFaultsFailLoudly()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, named);
+    QString json = QString::fromUtf8(TestDesign);
+    QVERIFY2(json.contains(from), qPrintable(from));
+    json.replace(json.indexOf(from), from.size(), to);
+    const QJsonObject design = Design(json.toUtf8().constData());
+
+    TTestForm form;
+    const QString message = ErrorOf([&] { form.ApplyDesign(design, 96); });
+    QVERIFY2(message.contains(named), qPrintable(message));
+}
+
+void TestTForm::readDesignRejectsMissingAndBroken()
+{
+    QVERIFY(ErrorOf([] { TForm::ReadDesign(":/NO_SUCH_FORM"); }).contains(":/NO_SUCH_FORM"));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString broken = folder.filePath("broken.json");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({ "Name": "Form1", "Controls": [ )");
+    file.close();
+    QVERIFY(ErrorOf([&] { TForm::ReadDesign(broken); }).contains("not valid JSON"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[1, 2]");
+    file.close();
+    QVERIFY(ErrorOf([&] { TForm::ReadDesign(broken); }).contains("JSON object"));
+}
+
+void TestTForm::scalingFollowsResolution_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("144 dpi") << 144.0;
+    QTest::newRow("192 dpi") << 192.0;
+}
+
+void TestTForm::scalingFollowsResolution()
+{
+    QFETCH(double, dpi);
+    TTestForm form;
+    form.ApplyDesign(Design(), dpi);
+
+    const int fontHeight = static_cast<int>(std::lround(11 * dpi / 96));
+    QCOMPARE(form.font().pixelSize(), fontHeight);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(fontHeight);
+    const int textHeight = QFontMetrics(font).height();
+    QCOMPARE(form.Scale().TextHeight(), textHeight);
+    // The stand-in font keeps the design's text height at 96 dpi; other resolutions really scale.
+    if (dpi == 96)
+        QCOMPARE(textHeight, 13);
+    else
+        QVERIFY(textHeight > 13);
+
+    QCOMPARE(form.Button1->geometry(),
+             QRect(Scaled(8, textHeight), Scaled(64, textHeight), Scaled(73, textHeight), Scaled(33, textHeight)));
+    QCOMPARE(form.Button2->geometry().topLeft(), QPoint(Scaled(80, textHeight), Scaled(64, textHeight)));
+    QCOMPARE(form.Button2->font().pixelSize(), Scaled(16, textHeight));
+    QCOMPARE(form.Edit1->pos(), QPoint(Scaled(100, textHeight), Scaled(8, textHeight)));
+    QCOMPARE(form.Edit1->width(), Scaled(113, textHeight));
+    QCOMPARE(form.Edit1->height(), form.Edit1->fontMetrics().height() + 8);
+    // The outer size keeps its designed pixels.
+    QCOMPARE(form.DesignedOuterSize(), QSize(300, 140));
+    QCOMPARE(form.size(), QSize(300, 140));
+}
+
+void TestTForm::clickCallsHandlerWithSender()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QSignalSpy clicks(form.Button1, &TButton::OnClick);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(form.senders, QList<QObject*>{form.Button1});
+}
+
+void TestTForm::handlerExceptionShowsErrorBox_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("std::exception") << "ThrowsStd" << "Broken handler.";
+    QTest::newRow("anything else") << "ThrowsOther" << "Unknown exception.";
+}
+
+void TestTForm::handlerExceptionShowsErrorBox()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, text);
+    QJsonObject design = Design();
+    QString json = QString::fromUtf8(TestDesign);
+    json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
+    TTestForm form;
+    form.ApplyDesign(Design(json.toUtf8().constData()), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QString shownText;
+    QString shownTitle;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttonCount = 0;
+    bool formEnabledWhileShown = true;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        icon = box->icon();
+        buttonCount = box->buttons().size();
+        formEnabledWhileShown = form.isEnabled();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+
+    QVERIFY(watcher.Seen());
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownTitle, Application->Title());
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttonCount, 1);
+    QVERIFY(!formEnabledWhileShown);
+    // The window goes on working and is active again.
+    QVERIFY(form.isEnabled());
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
+}
+
+void TestTForm::tabOrderFollowsDesign()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    // The first stop gets the focus; the label is skipped; the chain wraps around.
+    QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
+    const QList<QWidget*> expected{form.Edit1, form.Button2, form.Button1, form.Edit1};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.Button1);
+}
+
+void TestTForm::editSelectsAllUnlessClicked_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<bool>("selectsAll");
+    QTest::newRow("entered by Tab") << false << true;
+    QTest::newRow("entered by a click") << true << false;
+}
+
+void TestTForm::editSelectsAllUnlessClicked()
+{
+    QFETCH(bool, byMouse);
+    QFETCH(bool, selectsAll);
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
+
+    if (byMouse)
+        QTest::mouseClick(form.Edit1, Qt::LeftButton, {}, QPoint(form.Edit1->width() - 4, form.Edit1->height() / 2));
+    else
+        QTest::keyClick(form.Button1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Edit1);
+    QCOMPARE(form.Edit1->selectedText(), selectsAll ? QStringLiteral("hello") : QString());
+}
+
+void TestTForm::buttonIsNeverDefaultAndAnswersEnter()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (TButton* button : {form.Button1, form.Button2}) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
+    QSignalSpy clicks(form.Button1, &TButton::OnClick);
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 1);
+    // Enter in an edit presses no button.
+    form.Edit1->setFocus();
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(form.senders, QList<QObject*>{form.Button1});
+}
+
+void TestTForm::smallWindowScrollsItsClientArea()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QScrollBar* horizontal = form.ScrollArea()->horizontalScrollBar();
+    QScrollBar* vertical = form.ScrollArea()->verticalScrollBar();
+    QVERIFY(!horizontal->isVisible());
+    QVERIFY(!vertical->isVisible());
+
+    form.resize(120, 60);
+    QTRY_VERIFY(horizontal->isVisible());
+    QTRY_VERIFY(vertical->isVisible());
+    // Scrolling reaches the right edge of the widest control.
+    QCOMPARE(horizontal->maximum() + form.ScrollArea()->viewport()->width(), form.Edit1->geometry().right() + 1);
+    QCOMPARE(form.Button1->geometry(), QRect(8, 64, 73, 33));
+
+    form.resize(600, 400);
+    QTRY_VERIFY(!horizontal->isVisible());
+    QVERIFY(!vertical->isVisible());
+    QCOMPARE(form.Button1->geometry(), QRect(8, 64, 73, 33));
+}
+
+void TestTForm::openDialogRemembersConfirmedName()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString chosen = QDir(folder.path()).filePath("not-yet-there.bin");
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.Dialog1->FileName().isEmpty());
+
+    QStringList offered;
+    bool nonNative = false;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    ModalWatcher<QFileDialog> first([&](QFileDialog* dialog) {
+        offered = dialog->selectedFiles();
+        nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        mode = dialog->fileMode();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setText(chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QVERIFY(form.Dialog1->Execute());
+    QVERIFY(first.Seen());
+    QVERIFY(nonNative);
+    QCOMPARE(mode, QFileDialog::AnyFile);
+    QVERIFY(offered.isEmpty() || QFileInfo(offered.first()).isDir());
+    QCOMPARE(form.Dialog1->FileName(), chosen);
+
+    ModalWatcher<QFileDialog> second([&](QFileDialog* dialog) {
+        offered = dialog->selectedFiles();
+        QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    QVERIFY(form.Dialog1->Execute());
+    QVERIFY(second.Seen());
+    QCOMPARE(offered, QStringList{chosen});
+    QCOMPARE(form.Dialog1->FileName(), chosen);
+}
+
+void TestTForm::openDialogCancelChangesNothing()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.Dialog1->SetFileName(QDir::temp().filePath("remembered.bin"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    ModalWatcher<QFileDialog> watcher([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("something-else.bin");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QVERIFY(!form.Dialog1->Execute());
+    QVERIFY(watcher.Seen());
+    QCOMPARE(form.Dialog1->FileName(), QDir::temp().filePath("remembered.bin"));
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    app.Initialize();
+    TestTForm test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tform.moc"
