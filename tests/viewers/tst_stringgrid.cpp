@@ -1,4 +1,5 @@
 // The string grid control on its own: cell storage, geometry, painting and input.
+#include "GridImage.h"
 #include "TStringGrid.h"
 
 #include <QFontMetrics>
@@ -63,24 +64,6 @@ bool showAndFocus(TStringGrid& grid)
     grid.activateWindow();
     grid.setFocus();
     return QTest::qWaitForWindowActive(&grid) && grid.hasFocus();
-}
-
-QImage grabView(TStringGrid& grid)
-{
-    return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The box of pixels inside area that differ from background; null when there are none.
-QRect inkBox(const QImage& image, const QRect& area, QColor background)
-{
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixelColor(x, y) != background)
-                box = box.united(QRect(x, y, 1, 1));
-        }
-    }
-    return box;
 }
 
 // Collects the regions that a widget is asked to paint.
@@ -330,8 +313,8 @@ void TestStringGrid::textStartsTwoPixelsInsideCell()
     QVERIFY(!ink.isNull());
     // The text box's top-left is 2 pixels inside the cell's corner, so the ink sits where the
     // glyph's own bounds put it from there; centred text would start far further right.
-    QVERIFY2(qAbs(ink.left() - (cell.left() + 2 + glyph.left())) <= 1, qPrintable(QString::number(ink.left())));
-    QVERIFY2(qAbs(ink.top() - (cell.top() + 2 + ascent + glyph.top())) <= 1, qPrintable(QString::number(ink.top())));
+    QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
+    QCOMPARE(ink.top(), cell.top() + 2 + ascent + glyph.top());
     QVERIFY(ink.left() >= cell.left() + 2);
     QVERIFY(ink.top() >= cell.top() + 2);
 
@@ -339,7 +322,7 @@ void TestStringGrid::textStartsTwoPixelsInsideCell()
     const QRect label = grid->cellRect(0, 3).adjusted(1, 1, -1, -1);
     const QRect labelInk = inkBox(image, label, distinctPalette().color(QPalette::Button));
     QVERIFY(!labelInk.isNull());
-    QVERIFY(qAbs(labelInk.left() - (label.left() - 1 + 2 + QFontMetrics(grid->font()).tightBoundingRect("1").left())) <= 1);
+    QCOMPARE(labelInk.left(), label.left() - 1 + 2 + QFontMetrics(grid->font()).tightBoundingRect("1").left());
     QVERIFY(labelInk.top() >= label.top() - 1 + 2);
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// Helpers for reading a grid's painting back from a grabbed image.
+#include "TStringGrid.h"
+
+#include <QImage>
+#include <QRect>
+
+// What the grid's viewport shows, in viewport coordinates.
+inline QImage grabView(TStringGrid& grid)
+{
+    return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of pixels inside area that differ from background; null when there are none.
+inline QRect inkBox(const QImage& image, const QRect& area, QColor background)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) != background)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}

@@ -1,0 +1,308 @@
+// The code list's window, built from its real design resource by the application object.
+#include "GridImage.h"
+#include "TApplication.h"
+#include "Unit1.h"
+
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+
+Q_DECLARE_METATYPE(std::string)
+
+class TestCodeList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rowTexts_data();
+    void rowTexts();
+    void everyCodeInItsRow();
+    void designedLayout();
+
+    void twentyThreeWholeRowsInView();
+    void onlyVerticalScrollBar();
+    void linesAndBackgrounds_data();
+    void linesAndBackgrounds();
+    void labelTextStartsTwoPixelsInsideCell();
+
+    void focusedAtFirstCodeWhenActivated();
+    void ctrlEndScrollsToLastCode();
+    void keyMovesCurrentCell_data();
+    void keyMovesCurrentCell();
+    void dragPastBottomScrollsAndSelects();
+    void clickOnNumberChangesNothing();
+    void typingChangesNoText();
+
+private:
+    bool showActive();
+
+    TStringGrid* grid = nullptr;
+};
+
+void TestCodeList::init()
+{
+    Application->CreateForm(Form1);
+    QVERIFY(Form1);
+    grid = Form1->StringGrid1;
+    QVERIFY(grid);
+}
+
+void TestCodeList::cleanup()
+{
+    delete Form1;
+    Form1 = nullptr;
+    grid = nullptr;
+}
+
+bool TestCodeList::showActive()
+{
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return false;
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1);
+}
+
+void TestCodeList::rowTexts_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<std::string>("number");
+    QTest::addColumn<std::string>("character");
+    QTest::newRow("code 0") << 0 << std::string("0") << std::string(1, '\0');
+    QTest::newRow("code 9, the tab") << 9 << std::string("9") << std::string("\t");
+    QTest::newRow("code 10, the line feed") << 10 << std::string("10") << std::string("\n");
+    QTest::newRow("code 65") << 65 << std::string("65") << std::string("A");
+    QTest::newRow("code 138, S caron in code page 1250") << 138 << std::string("138") << std::string("\x8a");
+    QTest::newRow("code 255, the last row") << 255 << std::string("255") << std::string("\xff");
+}
+
+void TestCodeList::rowTexts()
+{
+    QFETCH(int, row);
+    QFETCH(std::string, number);
+    QFETCH(std::string, character);
+    QCOMPARE(grid->cell(0, row), number);
+    QCOMPARE(grid->cell(1, row), character);
+}
+
+void TestCodeList::everyCodeInItsRow()
+{
+    // Exactly 256 rows and no header row: row N is code N from the very first row.
+    QCOMPARE(grid->rowCount(), 256);
+    QCOMPARE(grid->colCount(), 2);
+    QCOMPARE(grid->fixedRows(), 0);
+    QCOMPARE(grid->fixedCols(), 1);
+    for (int code = 0; code < 256; ++code) {
+        QCOMPARE(grid->cell(0, code), std::to_string(code));
+        QCOMPARE(grid->cell(1, code), std::string(1, static_cast<char>(code)));
+    }
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->cell(0, 256));
+}
+
+void TestCodeList::designedLayout()
+{
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("ASCII tabulka"));
+    QCOMPARE(Form1->DesignedOuterSize(), QSize(188, 640));
+    QCOMPARE(grid->geometry(), QRect(16, 24, 153, 585));
+    // No font of its own: the form's.
+    QCOMPARE(grid->font(), Form1->font());
+    QCOMPARE(grid->font().pixelSize(), 11);
+    QCOMPARE(grid->defaultColWidth(), 64);
+    QCOMPARE(grid->defaultRowHeight(), 24);
+    QCOMPARE(grid->frameWidth(), 2);
+    QVERIFY(!grid->verticalScrollBar()->hasTracking());
+}
+
+void TestCodeList::twentyThreeWholeRowsInView()
+{
+    QVERIFY(showActive());
+    const QRect view = grid->viewport()->rect();
+    for (int row = 0; row < 23; ++row)
+        QVERIFY2(view.contains(grid->cellRect(1, row).adjusted(0, 0, 1, 1)), qPrintable(QString::number(row)));
+    const QRect partial = grid->cellRect(1, 23);
+    QVERIFY(partial.top() < view.bottom());
+    QVERIFY(partial.bottom() > view.bottom());
+    QVERIFY(grid->cellRect(1, 24).top() > view.bottom());
+
+    // The part of row 23 that shows is painted: its label's raised top edge.
+    const QImage image = grabView(*grid);
+    QCOMPARE(image.pixelColor(10, partial.top()), grid->palette().color(QPalette::Light));
+    QCOMPARE(image.pixelColor(10, partial.top() - 1), QColor(Qt::black));
+}
+
+void TestCodeList::onlyVerticalScrollBar()
+{
+    QVERIFY(showActive());
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    QCOMPARE(grid->verticalScrollBar()->minimum(), 0);
+    QCOMPARE(grid->verticalScrollBar()->maximum(), 256 - 23);
+    QCOMPARE(grid->verticalScrollBar()->pageStep(), 23);
+    // Both columns with their lines fit beside the scroll bar.
+    QVERIFY(grid->viewport()->rect().contains(grid->cellRect(1, 0).adjusted(0, 0, 1, 1)));
+}
+
+void TestCodeList::linesAndBackgrounds_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QPalette::ColorRole>("role");
+    const QColor black(Qt::black);
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    const auto none = QPalette::NoRole;
+    QTest::newRow("black right of number 0") << QPoint(64, 10) << black << none;
+    QTest::newRow("black right of number 22") << QPoint(64, 22 * 25 + 10) << black << none;
+    QTest::newRow("black between numbers 0 and 1") << QPoint(30, 24) << black << none;
+    QTest::newRow("silver between characters 0 and 1") << QPoint(65 + 30, 24) << silver << none;
+    QTest::newRow("silver right of the character column") << QPoint(2 * 65 - 1, 3 * 25 + 10) << silver << none;
+    QTest::newRow("number in button colour") << QPoint(60, 4 * 25 + 20) << QColor() << QPalette::Button;
+    QTest::newRow("number raised: light left") << QPoint(0, 4 * 25 + 20) << QColor() << QPalette::Light;
+    QTest::newRow("number raised: dark right") << QPoint(63, 4 * 25 + 20) << QColor() << QPalette::Dark;
+    QTest::newRow("character in window colour") << QPoint(65 + 60, 4 * 25 + 20) << QColor() << QPalette::Base;
+}
+
+void TestCodeList::linesAndBackgrounds()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, colour);
+    QFETCH(QPalette::ColorRole, role);
+    QVERIFY(showActive());
+    if (role != QPalette::NoRole)
+        colour = grid->palette().color(role);
+    // By name: the palette may hold a colour in another spec than the image's plain RGB.
+    QCOMPARE(grabView(*grid).pixelColor(pixel).name(), colour.name());
+}
+
+void TestCodeList::labelTextStartsTwoPixelsInsideCell()
+{
+    QVERIFY(showActive());
+    const QImage image = grabView(*grid);
+    const QFontMetrics metrics(grid->font());
+    // Inside the raised edge only the label's text differs from the button colour.
+    const QRect cell = grid->cellRect(0, 7);
+    const QRect ink = inkBox(image, cell.adjusted(1, 1, -1, -1), grid->palette().color(QPalette::Button));
+    const QRect glyph = metrics.tightBoundingRect(QStringLiteral("7"));
+    QVERIFY(!ink.isNull());
+    QVERIFY(ink.left() >= cell.left() + 2);
+    QVERIFY(ink.top() >= cell.top() + 2);
+    QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
+    QCOMPARE(ink.top(), cell.top() + 2 + metrics.ascent() + glyph.top());
+}
+
+void TestCodeList::focusedAtFirstCodeWhenActivated()
+{
+    QVERIFY(showActive());
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentCell(), QPoint(1, 0));
+    QCOMPARE(grid->topRow(), 0);
+}
+
+void TestCodeList::ctrlEndScrollsToLastCode()
+{
+    QVERIFY(showActive());
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentCell(), QPoint(1, 255));
+    QCOMPARE(grid->topRow(), 233);
+    QCOMPARE(grid->verticalScrollBar()->value(), 233);
+    const QRect last = grid->cellRect(0, 255);
+    QVERIFY(grid->viewport()->rect().contains(last.adjusted(0, 0, 1, 1)));
+    // The label "255" is painted in the last row's place, and "233" heads the view.
+    const QImage image = grabView(*grid);
+    const QColor button = grid->palette().color(QPalette::Button);
+    QVERIFY(!inkBox(image, last.adjusted(1, 1, -1, -1), button).isNull());
+    QCOMPARE(grid->cellAt(QPoint(5, 5)), std::optional(QPoint(0, 233)));
+
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid->currentCell(), QPoint(1, 0));
+    QCOMPARE(grid->topRow(), 0);
+}
+
+void TestCodeList::keyMovesCurrentCell_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << QPoint(1, 1) << 0;
+    QTest::newRow("left stays off the numbers") << QList<int>{Qt::Key_Left} << QPoint(1, 0) << 0;
+    QTest::newRow("down to the last whole row") << QList<int>(22, Qt::Key_Down) << QPoint(1, 22) << 0;
+    QTest::newRow("down into the partly shown row scrolls by one") << QList<int>(23, Qt::Key_Down) << QPoint(1, 23) << 1;
+    QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << QPoint(1, 23) << 23;
+    QTest::newRow("page down twice, page up") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}
+                                              << QPoint(1, 23) << 23;
+    QTest::newRow("end stays in the only code column") << QList<int>{Qt::Key_End} << QPoint(1, 0) << 0;
+}
+
+void TestCodeList::keyMovesCurrentCell()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, current);
+    QFETCH(int, topRow);
+    QVERIFY(showActive());
+    QTRY_VERIFY(grid->hasFocus());
+    for (const int key : keys)
+        QTest::keyClick(grid, Qt::Key(key));
+    QCOMPARE(grid->currentCell(), current);
+    QCOMPARE(grid->topRow(), topRow);
+}
+
+void TestCodeList::dragPastBottomScrollsAndSelects()
+{
+    QVERIFY(showActive());
+    QWidget* view = grid->viewport();
+    const QPoint start = grid->cellRect(1, 3).center();
+    const QPoint below(start.x(), view->height() + 20);
+    QTest::mousePress(view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(view, below);
+    // Held there, the list keeps scrolling down a row at a time and the range grows with it.
+    QTRY_VERIFY(grid->topRow() >= 3);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, below);
+    const QRect selection = grid->selection();
+    QCOMPARE(selection.top(), 3);
+    QCOMPARE(selection.left(), 1);
+    QCOMPARE(selection.right(), 1);
+    QCOMPARE(selection.bottom(), grid->currentCell().y());
+    QCOMPARE(grid->currentCell().y(), grid->topRow() + 22);
+}
+
+void TestCodeList::clickOnNumberChangesNothing()
+{
+    QVERIFY(showActive());
+    QTest::keyClick(grid, Qt::Key_Down);
+    QSignalSpy moved(grid, &TStringGrid::currentCellChanged);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 5).center());
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(grid->currentCell(), QPoint(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 5).center());
+    QCOMPARE(grid->currentCell(), QPoint(1, 5));
+}
+
+void TestCodeList::typingChangesNoText()
+{
+    QVERIFY(showActive());
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClicks(grid, QStringLiteral("65 A"));
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete})
+        QTest::keyClick(grid, key);
+    for (int code = 0; code < 256; ++code) {
+        QCOMPARE(grid->cell(0, code), std::to_string(code));
+        QCOMPARE(grid->cell(1, code), std::string(1, static_cast<char>(code)));
+    }
+    QCOMPARE(grid->currentCell(), QPoint(1, 0));
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    Application->Initialize();
+    TestCodeList test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_codelist.moc"
