@@ -65,8 +65,6 @@ TStringGrid::TStringGrid(QWidget* parent)
     m_focusStyle = QStyleFactory::create(QStringLiteral("Windows"));
     if (m_focusStyle)
         m_focusStyle->setParent(this);
-    else
-        m_focusStyle = style();
     setScrollBars(QStringLiteral("Both"));
     updateScrollBars();
 }
@@ -535,7 +533,8 @@ void TStringGrid::paintCell(QPainter& painter, QPoint cell, QRect selected)
         option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         painter.save();
         painter.setClipRect(area);
-        m_focusStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        const QStyle* focusStyle = m_focusStyle ? m_focusStyle : style();
+        focusStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         painter.restore();
     }
 }

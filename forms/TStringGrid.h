@@ -83,7 +83,8 @@ public:
     void setCell(int col, int row, std::string text);
 
     // The one pair of geometry functions. cellRect is in viewport coordinates and leaves out the grid
-    // lines after the cell; it is null for a cell that is scrolled out of view or outside the grid.
+    // lines after the cell; it is null for a cell outside the grid or scrolled away before the first
+    // column (row) in view, and lies past the viewport's edge for a cell not yet scrolled into view.
     // cellAt gives the cell whose area (its lines included) holds the point, if any.
     QRect cellRect(int col, int row) const;
     std::optional<QPoint> cellAt(QPoint viewportPos) const;
@@ -162,7 +163,7 @@ private:
     QPoint m_dragDirection;
     QTimer m_autoScroll;
     QRawFont m_rawFont; // of font(); refreshed when the font changes
-    QStyle* m_focusStyle = nullptr;
+    QStyle* m_focusStyle = nullptr; // owned; null when the Windows style is not built in
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::Options)
