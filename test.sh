@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_RELIABILITY_PACKAGES[@]}"
 
 jobs=$(nproc)
 werror=OFF
@@ -36,3 +36,20 @@ cmake --build build -j"$jobs"
 
 echo "== tests"
 (cd build && ctest --output-on-failure -j"$jobs")
+
+echo "== codec and reliability tests under AddressSanitizer, UBSan and LeakSanitizer"
+cmake -S . -B build-asan -DSANITIZE=address,undefined -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF -DWERROR="$werror"
+cmake --build build-asan -j"$jobs"
+# Left out: a test that leaves no descriptor free, in which the sanitizer's own memory probe
+# (it needs a pipe) fails and reports a valid object as having an invalid vptr.
+(cd build-asan && ctest --output-on-failure -j"$jobs" -E 'NoDescriptorLeftForSourceOrTarget')
+
+echo "== fuzzing, 30 s per target"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_FUZZERS=ON -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF
+cmake --build build-fuzz -j"$jobs" --target unpack_fuzzer pack_fuzzer
+for target in unpack pack; do
+  # New inputs go to the build folder; the seeds in fuzz/corpus stay as committed.
+  mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
+  "build-fuzz/bin/${target}_fuzzer" -max_total_time=30 -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/artifacts/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target"
+done

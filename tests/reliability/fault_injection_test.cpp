@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,16 +68,6 @@ const std::string& PackedBytes() {
     return bytes;
 }
 
-FaultCase Pack(const char* name, std::vector<PlannedFault> faults, int code, const char* message,
-               Leftover leftover) {
-    return {name, Operation::Pack, std::move(faults), code, message, leftover};
-}
-
-FaultCase Unpack(const char* name, std::vector<PlannedFault> faults, int code, const char* message,
-                 Leftover leftover) {
-    return {name, Operation::Unpack, std::move(faults), code, message, leftover};
-}
-
 const FileCall Open = FileCall::Open, Read = FileCall::Read, Write = FileCall::Write,
                ShortWrite = FileCall::ShortWrite, Close = FileCall::Close;
 
@@ -84,7 +75,10 @@ const FileCall Open = FileCall::Open, Read = FileCall::Read, Write = FileCall::W
 std::vector<FaultCase> Cases() {
     std::vector<FaultCase> cases;
     for (Operation op : {Operation::Pack, Operation::Unpack}) {
-        auto row = op == Operation::Pack ? Pack : Unpack;
+        auto row = [op](const char* name, std::vector<PlannedFault> faults, int code, const char* message,
+                        Leftover leftover) {
+            return FaultCase{name, op, std::move(faults), code, message, leftover};
+        };
         cases.push_back(row("no descriptor left for the file read", {{Open, 0, EMFILE, false}}, 4,
                             "Too many open files", Leftover::Untouched));
         cases.push_back(row("no descriptor left for the target", {{Open, 1, EMFILE, false}}, 4,
