@@ -13,13 +13,19 @@ TOpenDialog::TOpenDialog(QObject* parent)
 bool TOpenDialog::Execute()
 {
     QWidget* owner = qobject_cast<QWidget*>(parent());
-    QFileDialog dialog(owner ? owner->window() : nullptr);
+    QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    QFileDialog dialog(ownerWindow);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!fileName_.isEmpty())
         dialog.selectFile(fileName_);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    // Closing the dialog hands the activation back to its owner; without a window manager
+    // nothing else would.
+    if (ownerWindow && ownerWindow->isVisible())
+        ownerWindow->activateWindow();
+    if (result != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())

@@ -1,0 +1,170 @@
+#include "ModalWatcher.h"
+#include "TApplication.h"
+#include "TButton.h"
+#include "TForm.h"
+#include "TStaticText.h"
+
+#include <QFontInfo>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+// Its creation handler fails half-way.
+class TThrowingForm : public TForm {
+    Q_OBJECT
+    Q_PROPERTY(TButton* Button1 MEMBER Button1)
+    Q_PROPERTY(TStaticText* Label1 MEMBER Label1)
+
+public:
+    TButton* Button1 = nullptr;
+    TStaticText* Label1 = nullptr;
+    QObject* creationSender = nullptr;
+
+    Q_INVOKABLE void FormCreate(QObject* Sender)
+    {
+        creationSender = Sender;
+        Label1->SetCaption(QStringLiteral("set before the failure"));
+        throw std::runtime_error("Creation failed");
+    }
+};
+
+// Has no design resource.
+class TMissingForm : public TForm {
+    Q_OBJECT
+};
+
+// Throws from an event, outside any handler's guard.
+class ThrowingWidget : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("Event failed"); }
+};
+
+class TestTApplication : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleIsProgramFileName();
+    void iconIs32x32In16Colours();
+    void designFontHasItsStandIn();
+    void creationHandlerFailureStillCompletesForm();
+    void missingDesignFailsLoudly();
+    void eventExceptionOutsideGuardQueuesErrorBox();
+    void runShowsMainFormUntilItCloses();
+
+private:
+    TThrowingForm* throwingForm_ = nullptr;
+};
+
+void TestTApplication::titleIsProgramFileName()
+{
+    QCOMPARE(Application->Title(), QStringLiteral("tst_tapplication"));
+}
+
+void TestTApplication::iconIs32x32In16Colours()
+{
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    const QImage picture(QStringLiteral(":/MAINICON"));
+    QCOMPARE(picture.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 2 && colours.size() <= 16, qPrintable(QString::number(colours.size())));
+}
+
+void TestTApplication::designFontHasItsStandIn()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    const QString family = QFontInfo(font).family();
+    QVERIFY2(family == "DejaVu Sans Condensed" || family == "DejaVu Sans", qPrintable(family));
+    QCOMPARE(QFontMetrics(font).height(), 13);
+}
+
+void TestTApplication::creationHandlerFailureStillCompletesForm()
+{
+    QString text;
+    QString title;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Application->CreateForm(throwingForm_);
+
+    QVERIFY(watcher.Seen());
+    QCOMPARE(text, QStringLiteral("Creation failed."));
+    QCOMPARE(title, Application->Title());
+    QVERIFY(throwingForm_);
+    QCOMPARE(throwingForm_->creationSender, throwingForm_);
+    QVERIFY(throwingForm_->Button1);
+    QCOMPARE(throwingForm_->Label1->text(), QStringLiteral("set before the failure"));
+    QCOMPARE(throwingForm_->windowTitle(), QStringLiteral("Padající formulář"));
+    QCOMPARE(Application->MainForm(), throwingForm_);
+}
+
+void TestTApplication::missingDesignFailsLoudly()
+{
+    TMissingForm* missing = nullptr;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, Application->CreateForm(missing));
+    QVERIFY(missing);
+    // Only the first form created is the main form.
+    QCOMPARE(Application->MainForm(), throwingForm_);
+}
+
+void TestTApplication::eventExceptionOutsideGuardQueuesErrorBox()
+{
+    ThrowingWidget widget;
+    widget.resize(50, 50);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    QString text;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    // Not opened inside the event's delivery, but right after it.
+    QVERIFY(!watcher.Seen());
+    QTRY_VERIFY(watcher.Seen());
+    QCOMPARE(text, QStringLiteral("Event failed."));
+}
+
+void TestTApplication::runShowsMainFormUntilItCloses()
+{
+    QVERIFY(throwingForm_);
+    bool shownWhileRunning = false;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (throwingForm_->isVisible() && throwingForm_->windowHandle() && throwingForm_->windowHandle()->isExposed()) {
+            poll.stop();
+            shownWhileRunning = true;
+            throwingForm_->close();
+        }
+    });
+    poll.start();
+    Application->Run();
+
+    QVERIFY(shownWhileRunning);
+    QVERIFY(Application->Terminated());
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    app.Initialize();
+    TestTApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tapplication.moc"

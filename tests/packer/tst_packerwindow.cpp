@@ -1,0 +1,312 @@
+#include "Komprim_Unit.h"
+#include "ModalWatcher.h"
+#include "ProgramTitle.h"
+#include "TApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The packer's window as the program builds it, driven like a user would.
+class TestPackerWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void form();
+    void controls_data();
+    void controls();
+    void tabKeyVisitsButtonsAndEdits();
+    void startsEmptyWithZeroRatio();
+    void packingShowsRatio_data();
+    void packingShowsRatio();
+    void unpackingLeavesRatio();
+    void failedPackingShowsErrorBoxAndLeavesRatio();
+    void dialogRemembersNameAcrossBothButtons();
+    void cancelledDialogLeavesEdit();
+    void konecEndsTheLoop();
+
+private:
+    static QByteArray ReadFile(const QString& path);
+    static void WriteFile(const QString& path, const QByteArray& bytes);
+    static void TypeInto(TEdit* edit, const QString& text);
+
+    QTemporaryDir folder_;
+};
+
+QByteArray TestPackerWindow::ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void TestPackerWindow::WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
+{
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    edit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->selectedText(), edit->text());
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void TestPackerWindow::initTestCase()
+{
+    QVERIFY(folder_.isValid());
+    Application->CreateForm(Form1);
+    QVERIFY(Form1);
+    QCOMPARE(Application->MainForm(), Form1);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void TestPackerWindow::init()
+{
+    QDir::setCurrent(folder_.path());
+}
+
+void TestPackerWindow::form()
+{
+    QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Komprese dat"));
+    // Offscreen windows have no frame: the outer rectangle is the designed one.
+    QCOMPARE(Form1->frameGeometry(), QRect(160, 106, 323, 144));
+    QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(Form1->font().pixelSize(), 11);
+    QVERIFY(Form1->Scale().IsIdentity());
+    QVERIFY(!Form1->windowIcon().isNull());
+    QCOMPARE(qobject_cast<QWidget*>(Form1->OpenDialog1->parent())->window(), Form1);
+    QCOMPARE(Form1->OpenDialog1->Options(), QStringList{"HideReadOnly"});
+}
+
+void TestPackerWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("chainPosition");
+    QTest::newRow("Button1") << "Button1" << "TButton" << QRect(8, 64, 73, 33) << "Komprimovat" << 0;
+    QTest::newRow("Button2") << "Button2" << "TButton" << QRect(80, 64, 89, 33) << "Dekomprimovat" << 1;
+    QTest::newRow("Button3") << "Button3" << "TButton" << QRect(168, 64, 65, 33) << "Konec" << 2;
+    QTest::newRow("StaticText1") << "StaticText1" << "TStaticText" << QRect(240, 64, 69, 17) << QStringLiteral("Kompr. poměr") << 3;
+    QTest::newRow("EditProc") << "EditProc" << "TEdit" << QRect(240, 80, 57, 21) << "0" << 4;
+    QTest::newRow("StaticText2") << "StaticText2" << "TStaticText" << QRect(8, 8, 89, 17) << QStringLiteral("Rozbalený soubor") << 5;
+    QTest::newRow("EditRozbaleny") << "EditRozbaleny" << "TEdit" << QRect(120, 8, 113, 21) << "" << 6;
+    QTest::newRow("Button4") << "Button4" << "TButton" << QRect(232, 8, 65, 25) << QStringLiteral("procházet") << 7;
+    QTest::newRow("StaticText3") << "StaticText3" << "TStaticText" << QRect(8, 40, 77, 17) << QStringLiteral("Sbalený soubor") << 8;
+    QTest::newRow("EditSbaleny") << "EditSbaleny" << "TEdit" << QRect(120, 32, 113, 21) << "" << 9;
+    QTest::newRow("Button5") << "Button5" << "TButton" << QRect(232, 32, 65, 25) << QStringLiteral("procházet") << 10;
+}
+
+void TestPackerWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(int, chainPosition);
+
+    QWidget* control = Form1->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    QCOMPARE(Form1->property(name.toLatin1().constData()).value<QObject*>(), control);
+    QCOMPARE(control->parentWidget(), Form1->ClientArea());
+    QCOMPARE(control->pos(), place.topLeft());
+    if (className == "TStaticText") {
+        // Sized to its text, so only its height is certain: text height 13 plus the margins.
+        QCOMPARE(control->height(), place.height());
+        QCOMPARE(control->width(), control->fontMetrics().horizontalAdvance(text) + 4);
+    } else {
+        QCOMPARE(control->size(), place.size());
+    }
+    QCOMPARE(control->property(className == "TEdit" ? "Text" : "Caption").toString(), text);
+    // Every text fits its control.
+    QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width() - (className == "TButton" ? 4 : 0),
+             qPrintable(name));
+
+    // Position in the focus chain among the form's controls follows the tab order.
+    QList<QWidget*> chain;
+    for (QWidget* next = Form1->nextInFocusChain(); next != Form1; next = next->nextInFocusChain()) {
+        if (next->parentWidget() == Form1->ClientArea())
+            chain.append(next);
+    }
+    QCOMPARE(chain.size(), 11);
+    QCOMPARE(chain.indexOf(control), chainPosition);
+}
+
+void TestPackerWindow::tabKeyVisitsButtonsAndEdits()
+{
+    Form1->Button1->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> expected{Form1->Button2,       Form1->Button3, Form1->EditProc,    Form1->EditRozbaleny,
+                                   Form1->Button4,       Form1->EditSbaleny, Form1->Button5, Form1->Button1};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (QPushButton* button : Form1->findChildren<QPushButton*>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+void TestPackerWindow::startsEmptyWithZeroRatio()
+{
+    // Runs before any handler has changed the edits.
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral("0"));
+    QVERIFY(Form1->EditRozbaleny->text().isEmpty());
+    QVERIFY(Form1->EditSbaleny->text().isEmpty());
+}
+
+void TestPackerWindow::packingShowsRatio_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("packed");
+    QTest::addColumn<QString>("ratio");
+    QTest::newRow("4 equal bytes") << QByteArray("AAAA") << QByteArray("\x04" "A") << "50.00 %";
+    QTest::newRow("no two neighbours equal") << QByteArray("ABCD") << QByteArray("\x01" "A" "\x01" "B" "\x01" "C" "\x01" "D")
+                                             << "200.00 %";
+    QTest::newRow("64 equal bytes, half rounds up") << QByteArray(64, 'z') << QByteArray("\x40" "z") << " 3.13 %";
+}
+
+void TestPackerWindow::packingShowsRatio()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, packed);
+    QFETCH(QString, ratio);
+    WriteFile(folder_.filePath("plain.bin"), plain);
+    // A name without a folder is taken relative to the current folder.
+    TypeInto(Form1->EditRozbaleny, "plain.bin");
+    TypeInto(Form1->EditSbaleny, folder_.filePath("packed.rle"));
+
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(Form1->EditProc->text(), ratio);
+    QCOMPARE(ReadFile(folder_.filePath("packed.rle")), packed);
+}
+
+void TestPackerWindow::unpackingLeavesRatio()
+{
+    WriteFile(folder_.filePath("input.rle"), QByteArray("\x00" "A" "\x03" "B", 4));
+    Form1->EditProc->setText("12.34 %");
+    TypeInto(Form1->EditSbaleny, folder_.filePath("input.rle"));
+    TypeInto(Form1->EditRozbaleny, folder_.filePath("output.bin"));
+
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(ReadFile(folder_.filePath("output.bin")), QByteArray("BBB"));
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
+}
+
+void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
+{
+    Form1->EditProc->setText("50.00 %");
+    TypeInto(Form1->EditRozbaleny, folder_.filePath("no-such-file.bin"));
+    TypeInto(Form1->EditSbaleny, folder_.filePath("never-written.rle"));
+
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool formEnabled = true;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        formEnabled = Form1->isEnabled();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(watcher.Seen());
+    QCOMPARE(text, QStringLiteral("File not found."));
+    QCOMPARE(title, ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()));
+    QCOMPARE(title, QStringLiteral("tst_packerwindow"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QVERIFY(!formEnabled);
+    QVERIFY(Form1->isEnabled());
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
+    QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
+}
+
+void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
+{
+    const QString chosen = QDir(folder_.path()).filePath("picked.bin");
+    Form1->EditSbaleny->setText("typed names are not shown in the dialog");
+
+    ModalWatcher<QFileDialog> first([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setText(chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(first.Seen());
+    QCOMPARE(Form1->EditRozbaleny->text(), chosen);
+
+    QStringList offered;
+    ModalWatcher<QFileDialog> second([&](QFileDialog* dialog) {
+        offered = dialog->selectedFiles();
+        QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    QTest::mouseClick(Form1->Button5, Qt::LeftButton);
+    QVERIFY(second.Seen());
+    QCOMPARE(offered, QStringList{chosen});
+    QCOMPARE(Form1->EditSbaleny->text(), chosen);
+}
+
+void TestPackerWindow::cancelledDialogLeavesEdit()
+{
+    Form1->EditRozbaleny->setText("keep.me");
+    ModalWatcher<QFileDialog> watcher([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("other.bin");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(watcher.Seen());
+    QCOMPARE(Form1->EditRozbaleny->text(), QStringLiteral("keep.me"));
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    QCOMPARE(QApplication::focusWidget(), Form1->Button4);
+}
+
+void TestPackerWindow::konecEndsTheLoop()
+{
+    TypeInto(Form1->EditRozbaleny, "still.txt");
+    TypeInto(Form1->EditSbaleny, "here.rle");
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (Form1->isVisible() && Form1->windowHandle()->isExposed()) {
+            poll.stop();
+            clicked = true;
+            QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+        }
+    });
+    poll.start();
+    Application->Run();
+
+    QVERIFY(clicked);
+    QVERIFY(Application->Terminated());
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    app.Initialize();
+    TestPackerWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_packerwindow.moc"
