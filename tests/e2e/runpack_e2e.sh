@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Drives the real runpack on $DISPLAY like a user: types both names, packs, reads the ratio back
+# from EditProc, sees the error box for a missing file, closes it, and quits with "Konec".
+# The box's text is checked by the window tests; X offers no way to read it back here.
+# Usage: runpack_e2e.sh BIN_DIR
+set -euo pipefail
+
+bin_dir=${1:?usage: runpack_e2e.sh BIN_DIR}
+program="$bin_dir/runpack"
+if [ -z "${DISPLAY:-}" ]; then
+  echo "runpack_e2e: DISPLAY is not set; this test needs an X display (./test.sh starts Xvfb)" >&2
+  exit 1
+fi
+for tool in xdotool xclip timeout; do
+  command -v "$tool" >/dev/null || { echo "runpack_e2e: $tool is missing" >&2; exit 1; }
+done
+[ -x "$program" ] || { echo "runpack_e2e: $program is not built" >&2; exit 1; }
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "runpack_e2e: FAIL: $*" >&2; exit 1; }
+
+# Centre of a control from its design place (left top width height), relative to the client area.
+centre() { echo $(($1 + $3 / 2)) $(($2 + $4 / 2)); }
+BUTTON1=$(centre 8 64 73 33)          # Komprimovat
+BUTTON3=$(centre 168 64 65 33)        # Konec
+EDIT_PROC=$(centre 240 80 57 21)
+EDIT_ROZBALENY=$(centre 120 8 113 21)
+EDIT_SBALENY=$(centre 120 32 113 21)
+
+click() {  # click X Y inside the main window
+  xdotool mousemove --window "$window" --sync "$1" "$2" click 1
+}
+type_into() {  # type_into X Y TEXT: replaces the edit's text
+  click "$1" "$2"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 10 -- "$3"
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+edit_text() {  # edit_text X Y: the edit's text, copied through the clipboard
+  click "$1" "$2"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  clipboard
+}
+wait_for_edit() {  # wait_for_edit X Y EXPECTED
+  local seen
+  for _ in $(seq 50); do
+    seen=$(edit_text "$1" "$2")
+    [ "$seen" = "$3" ] && return 0
+  done
+  fail "edit at $1,$2 shows '$seen', expected '$3'"
+}
+
+cd "$work"
+printf 'AAAA' > plain.bin
+
+"$program" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+[ -n "$window" ] || fail "no window 'Komprese dat'"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "runpack window $window at $X,$Y size ${WIDTH}x$HEIGHT"
+
+[ "$(edit_text $EDIT_PROC)" = "0" ] || fail "EditProc does not start with 0"
+
+# Pack a file of four equal bytes: 2 packed bytes of 4.
+type_into $EDIT_ROZBALENY plain.bin
+type_into $EDIT_SBALENY packed.rle
+click $BUTTON1
+wait_for_edit $EDIT_PROC "50.00 %"
+[ "$(od -An -tx1 packed.rle | tr -d ' \n')" = "0441" ] || fail "packed.rle holds $(od -An -tx1 packed.rle)"
+
+# A missing source: the error box, titled with the program's title (only visible windows: Qt's
+# hidden leader window carries the program name too); EditProc keeps its text.
+type_into $EDIT_ROZBALENY missing.bin
+click $BUTTON1
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^runpack$' | head -n 1) || fail "no error box titled 'runpack'"
+[ -n "$box" ] || fail "no error box titled 'runpack'"
+xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Return
+timeout 10 bash -c "while xdotool search --onlyvisible --name '^runpack\$' >/dev/null 2>&1; do sleep 0.05; done" ||
+  fail "error box did not close"
+wait_for_edit $EDIT_PROC "50.00 %"
+[ "$(od -An -tx1 packed.rle | tr -d ' \n')" = "0441" ] || fail "the failed packing touched packed.rle"
+
+# "Konec" ends the program.
+click $BUTTON3
+timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "runpack exited with $status"
+echo "runpack_e2e: PASS"
