@@ -116,6 +116,15 @@ void CodecFile::Truncate() {
     if (!regular_) {
         return;
     }
+    // Cutting a file that is already empty is not only useless: ext4 then takes the file for one
+    // being replaced and writes all of it to disk when it is closed, which makes close slow.
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        RaiseHostError(errno, name_);
+    }
+    if (info.st_size == 0) {
+        return;
+    }
     int result;
     do {
         result = ::ftruncate(fd_, 0);
