@@ -1,6 +1,7 @@
 // Unpacks arbitrary bytes as a packed file and checks the result against the naive model:
 // every whole pair expanded in order, and an odd last byte (or no byte) raising 100.
 
+#include "boundary_input.h"
 #include "codec.h"
 #include "fuzz_files.h"
 #include "reference_pairs.h"
@@ -13,10 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string packedPath = ScratchPath("packed");
     static const std::string plainPath = ScratchPath("plain");
-    const std::string_view packed(reinterpret_cast<const char*>(data), size);
+    // A long input's filler is pairs (1, v) or (0, v); an odd filler length leaves half a pair
+    // at the boundary.
+    const std::string packed = ShapeInput(std::string_view(reinterpret_cast<const char*>(data), size),
+                                          [](char v, bool zeros) { return std::string{zeros ? '\x00' : '\x01', v}; });
     WriteFileOrDie(packedPath, packed);
 
-    const bool mustFail = size == 0 || size % 2 != 0;
+    const bool mustFail = packed.empty() || packed.size() % 2 != 0;
     try {
         UnpackFile(packedPath, plainPath);
         if (mustFail) {
