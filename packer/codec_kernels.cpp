@@ -143,11 +143,6 @@ __attribute__((target("ssse3,popcnt"), noinline)) std::uint8_t* PutShortRunsVect
     return o;
 }
 
-bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") &&
-                            __builtin_cpu_supports("bmi");
-    return has;
-}
 #endif
 
 // Blocks with more run ends than this go to PutShortRunsVector.
@@ -217,6 +212,63 @@ void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std
 [[gnu::target("ssse3,popcnt,bmi")]] void PutRunsEndingBeforeVector(
     BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart) {
     PutRunsEndingBeforeIn<true>(out, data, size, runStart);
+}
+
+// With byte compression in 512-bit registers every block takes the same few steps, whatever
+// its number of runs: the positions of the run ends and their bytes are compressed to the
+// front, each end minus the one before it is its run's length, and lengths and bytes are
+// interleaved into pairs.
+[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,lzcnt,bmi")]] void
+PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t size,
+                        std::int64_t& runStart) {
+    alignas(64) static constexpr auto kTables = [] {
+        std::array<std::array<std::uint8_t, 64>, 4> t{};
+        for (int j = 0; j < 64; ++j) {
+            t[0][j] = static_cast<std::uint8_t>(j);                          // positions
+            t[1][j] = static_cast<std::uint8_t>(j == 0 ? 0 : j - 1);         // one lane up
+            t[2][j] = static_cast<std::uint8_t>(j / 2 + (j % 2 ? 64 : 0));   // pairs 0..31
+            t[3][j] = static_cast<std::uint8_t>(32 + j / 2 + (j % 2 ? 64 : 0));  // pairs 32..63
+        }
+        return t;
+    }();
+    const __m512i position = _mm512_load_si512(kTables[0].data());
+    const __m512i oneLaneUp = _mm512_load_si512(kTables[1].data());
+    const __m512i firstPairs = _mm512_load_si512(kTables[2].data());
+    const __m512i lastPairs = _mm512_load_si512(kTables[3].data());
+
+    const auto checked = static_cast<std::int64_t>(size) - 1;  // bytes whose right neighbour is here
+    std::int64_t start = runStart;
+    std::int64_t i = 0;
+    for (; i + 64 <= checked; i += 64) {
+        const __m512i bytes = _mm512_loadu_si512(data + i);
+        const __mmask64 ends = _mm512_cmpneq_epi8_mask(bytes, _mm512_loadu_si512(data + i + 1));
+        if (ends == 0) {
+            continue;
+        }
+        std::uint8_t* o = out.Reserve(kKernelRoom);
+        if (i - start > kMaxCount - 64) [[unlikely]] {
+            o = PutEndsOneByOne(out, o, data, i, ends, start);
+        } else {
+            // Lengths are taken modulo 256, which is exact since no run here is longer than 255.
+            const __m512i endAt = _mm512_maskz_compress_epi8(ends, position);
+            const __m512i before = _mm512_set1_epi8(static_cast<char>(start - i - 1));
+            const __m512i endBefore = _mm512_mask_permutexvar_epi8(before, ~__mmask64{1}, oneLaneUp, endAt);
+            const __m512i length = _mm512_sub_epi8(endAt, endBefore);
+            const __m512i value = _mm512_maskz_compress_epi8(ends, bytes);
+            _mm512_storeu_si512(o, _mm512_permutex2var_epi8(length, firstPairs, value));
+            _mm512_storeu_si512(o + 64, _mm512_permutex2var_epi8(length, lastPairs, value));
+            o += 2 * _mm_popcnt_u64(ends);
+            start = i + 64 - static_cast<std::int64_t>(_lzcnt_u64(ends));
+        }
+        out.Commit(o);
+    }
+    for (; i < checked; ++i) {
+        if (data[i] != data[i + 1]) {
+            PutRun(out, data[i], i + 1 - start);
+            start = i + 1;
+        }
+    }
+    runStart = start;
 }
 #endif
 
@@ -313,10 +365,6 @@ __attribute__((target("avx2,popcnt"))) void ExpandPairsAvx2(BlockWriter& out,
     }
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return has;
-}
 #else
 void ExpandPairsPortable(BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
     std::size_t k = 0;
@@ -344,20 +392,50 @@ void PutRun(BlockWriter& out, std::uint8_t v, std::int64_t len) {
     }
 }
 
-void PutRunsEndingBefore(BlockWriter& out, const std::uint8_t* data, std::size_t size,
-                         std::int64_t& runStart) {
+KernelLevel BestKernelLevel() {
 #if CODEC_X86
-    if (HasSsse3()) {
-        PutRunsEndingBeforeVector(out, data, size, runStart);
-        return;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")) {
+        return KernelLevel::Avx512;
+    }
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+        __builtin_cpu_supports("bmi")) {
+        return KernelLevel::Avx2;
     }
 #endif
-    PutRunsEndingBeforeBaseline(out, data, size, runStart);
+    return KernelLevel::Baseline;
+}
+
+KernelLevel& CurrentKernelLevel() {
+    static KernelLevel level = BestKernelLevel();
+    return level;
+}
+
+void SetKernelLevel(KernelLevel level) {
+    CurrentKernelLevel() = std::min(level, BestKernelLevel());
+}
+
+void PutRunsEndingBefore(BlockWriter& out, const std::uint8_t* data, std::size_t size,
+                         std::int64_t& runStart) {
+    switch (CurrentKernelLevel()) {
+#if CODEC_X86
+    case KernelLevel::Avx512:
+        PutRunsEndingBeforeWide(out, data, size, runStart);
+        return;
+    case KernelLevel::Avx2:
+        PutRunsEndingBeforeVector(out, data, size, runStart);
+        return;
+#endif
+    default:
+        PutRunsEndingBeforeBaseline(out, data, size, runStart);
+    }
 }
 
 void ExpandPairs(BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
 #if CODEC_X86
-    if (HasAvx2()) {
+    if (CurrentKernelLevel() >= KernelLevel::Avx2) {
         ExpandPairsAvx2(out, pairs, count);
     } else {
         ExpandPairsSse2(out, pairs, count);

@@ -1,11 +1,22 @@
 #pragma once
-// The inner loops of packing and unpacking, over one buffer at a time. They pick the widest
-// vector instructions that the processor has, once, at the first call.
+// The inner loops of packing and unpacking, over one buffer at a time. They use the widest
+// vector instructions that the processor has, found out once, at the first call.
 
 #include "codec_writer.h"
 
 #include <cstddef>
 #include <cstdint>
+
+// The sets of inner loops, by the instructions they need; each level needs those of the ones
+// before it. Baseline is plain x86-64 (or portable C++ elsewhere); Avx2 also uses SSSE3, POPCNT
+// and BMI1; Avx512 also uses AVX-512 BW, VBMI and VBMI2 for packing.
+enum class KernelLevel { Baseline, Avx2, Avx512 };
+
+// The highest level that this processor runs; it is used unless SetKernelLevel chose another.
+KernelLevel BestKernelLevel();
+// Uses the given level, or the best one when the processor lacks it. Lets tests run every
+// level that the machine has; not for concurrent use with packing or unpacking.
+void SetKernelLevel(KernelLevel level);
 
 // The most that one step of these loops writes behind a Reserve; the writer must keep this room.
 constexpr std::size_t kKernelRoom = 64 * 255 + 64;

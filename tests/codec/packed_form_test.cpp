@@ -1,4 +1,6 @@
 #include "codec.h"
+#include "codec_kernels.h"
+#include "kernel_levels.h"
 #include "test_files.h"
 
 #include <fcntl.h>
@@ -133,21 +135,27 @@ constexpr std::size_t kSizes[] = {
 class RoundTrip : public TempDirTest,
                   public ::testing::WithParamInterface<std::tuple<Shape, std::size_t>> {};
 
+// Each set of inner loops that this processor can run, so that all of them are checked here.
 TEST_P(RoundTrip, PacksToReferencePairsAndUnpacksToSource) {
     const auto& [shape, size] = GetParam();
     std::mt19937 random(static_cast<unsigned>(size));
     const Bytes plain = shape.make(size, random);
     ASSERT_EQ(plain.size(), size);
     WriteBytes(Path("plain"), plain);
+    const Bytes expected = ReferencePack(plain);
 
-    const PackSizes sizes = PackFile(Path("plain"), Path("packed"));
-    const Bytes packed = ReadBytes(Path("packed"));
-    ASSERT_TRUE(SameBytes(ReferencePack(plain), packed)) << "packed form";
-    EXPECT_EQ(sizes.packed, static_cast<std::int64_t>(packed.size()));
-    EXPECT_EQ(sizes.plain, static_cast<std::int64_t>(size));
+    for (const KernelLevel level : KernelLevelsOfThisMachine()) {
+        SCOPED_TRACE(KernelLevelName(level));
+        const KernelLevelScope useLevel(level);
+        const PackSizes sizes = PackFile(Path("plain"), Path("packed"));
+        const Bytes packed = ReadBytes(Path("packed"));
+        ASSERT_TRUE(SameBytes(expected, packed)) << "packed form";
+        EXPECT_EQ(sizes.packed, static_cast<std::int64_t>(packed.size()));
+        EXPECT_EQ(sizes.plain, static_cast<std::int64_t>(size));
 
-    UnpackFile(Path("packed"), Path("unpacked"));
-    EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("unpacked")))) << "unpacked file";
+        UnpackFile(Path("packed"), Path("unpacked"));
+        EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("unpacked")))) << "unpacked file";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,6 @@
 #include "codec.h"
+#include "codec_kernels.h"
+#include "kernel_levels.h"
 #include "test_files.h"
 
 #include <random>
@@ -66,18 +68,25 @@ TEST_P(UnpackRandomPairs, ExpandsEveryWholePair) {
     Bytes packed(size);
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned r = random();
-        packed[i] = static_cast<std::uint8_t>(i % 2 == 1 || r % 3 != 0 ? r >> 8 : 1);
+        // Values anything; counts mostly 1 and 2 (the vector paths), some 0 to 255.
+        const unsigned count = r % 8 == 0 ? (r >> 8) & 0xFF : 1 + r % 2;
+        packed[i] = static_cast<std::uint8_t>(i % 2 == 1 ? r >> 16 : count);
     }
     WriteBytes(Path("packed"), packed);
+    const Bytes expected = ReferenceUnpack(packed);
 
-    int code = 0;
-    try {
-        UnpackFile(Path("packed"), Path("plain"));
-    } catch (const EInOutError& error) {
-        code = error.code();
+    for (const KernelLevel level : KernelLevelsOfThisMachine()) {
+        SCOPED_TRACE(KernelLevelName(level));
+        const KernelLevelScope useLevel(level);
+        int code = 0;
+        try {
+            UnpackFile(Path("packed"), Path("plain"));
+        } catch (const EInOutError& error) {
+            code = error.code();
+        }
+        EXPECT_EQ(code, size % 2 == 0 ? 0 : 100);
+        EXPECT_TRUE(SameBytes(expected, ReadBytes(Path("plain"))));
     }
-    EXPECT_EQ(code, size % 2 == 0 ? 0 : 100);
-    EXPECT_TRUE(SameBytes(ReferenceUnpack(packed), ReadBytes(Path("plain"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs, ::testing::Values(
