@@ -167,8 +167,10 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
             continue;
         if (key == "Name")
             setObjectName(StringValue(design, key, owner));
-        else if (key == "Caption")
+        else if (key == "Caption" && it.value().isString())
             setWindowTitle(it.value().toString());
+        else if (key == "Caption")
+            DesignError(owner + ": \"Caption\" must be a text");
         else if (key == "OnCreate")
             creationHandler_ = FindHandler(StringValue(design, key, owner));
         else if (IsEventKey(key))
@@ -180,21 +182,21 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
     const QJsonValue controls = design.value("Controls");
     if (!controls.isUndefined() && !controls.isArray())
         DesignError(owner + ": \"Controls\" must be an array");
-    QList<TabStop> tabStops;
+    TabStops tabStops;
     for (const QJsonValue& control : controls.toArray()) {
         if (!control.isObject())
             DesignError(owner + ": every control must be an object");
         BuildControl(control.toObject(), tabStops);
     }
 
-    std::stable_sort(tabStops.begin(), tabStops.end(), [](const TabStop& a, const TabStop& b) { return a.order < b.order; });
+    std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (qsizetype i = 1; i < tabStops.size(); ++i)
-        QWidget::setTabOrder(tabStops[i - 1].widget, tabStops[i].widget);
+        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
     // The first control in the tab order that takes the Tab key has the focus when the form is
     // first activated, wherever it stands in the list.
-    for (const TabStop& stop : tabStops) {
-        if (stop.widget->focusPolicy() & Qt::TabFocus) {
-            stop.widget->setFocus(Qt::OtherFocusReason);
+    for (const auto& [order, widget] : tabStops) {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            widget->setFocus(Qt::OtherFocusReason);
             break;
         }
     }
@@ -205,7 +207,7 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
     client_->setMinimumSize(extent);
 }
 
-void TForm::BuildControl(const QJsonObject& description, QList<TabStop>& tabStops)
+void TForm::BuildControl(const QJsonObject& description, TabStops& tabStops)
 {
     const QString name = StringValue(description, "Name", "control");
     const QString className = StringValue(description, "Class", name);

@@ -9,6 +9,12 @@
 // handler as Q_INVOKABLE void Name(QObject* Sender); a control's event is a signal of the same
 // name taking (QObject* Sender). Anything in the design that the form or a control does not
 // declare is an error (std::runtime_error naming it), as is a missing or malformed design.
+//
+// Details settled while building it: the creation handler's Sender is the form; ApplyDesign takes
+// the screen resolution as a parameter so tests can force one; a TStaticText sizes itself to its
+// text, so a design's Width/Height for it only records the designer's size; an exception that is
+// no std::exception is shown as "Unknown exception."; "MS Sans Serif" stands for DejaVu Sans
+// Condensed where installed (fonts-dejavu-extra), else DejaVu Sans (see TApplication.cpp).
 
 #include "FormScale.h"
 
@@ -18,6 +24,8 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+
+#include <utility>
 
 class QScrollArea;
 
@@ -56,12 +64,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct TabStop {
-        int order;
-        QWidget* widget;
-    };
+    // Each placed control with its "TabOrder".
+    using TabStops = QList<std::pair<int, QWidget*>>;
 
-    void BuildControl(const QJsonObject& description, QList<TabStop>& tabStops);
+    void BuildControl(const QJsonObject& description, TabStops& tabStops);
     void BindMember(const QString& name, QObject* control);
     void BindEvent(QObject* control, const QString& event, const QString& handlerName);
     QMetaMethod FindHandler(const QString& handlerName) const;
