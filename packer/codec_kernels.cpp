@@ -319,47 +319,91 @@ struct SpreadTable {
 };
 constexpr SpreadTable kSpread;
 
-// Eight pairs at a time when all their counts are 1 or 2 (random bytes, text), else one run at a
-// time with 32-byte stores, which cover most short runs in one store.
-__attribute__((target("avx2,popcnt"))) void ExpandPairsAvx2(BlockWriter& out,
-                                                             const std::uint8_t* pairs,
-                                                             std::size_t count) {
-    const __m128i countMask = _mm_set1_epi16(0x00FF);
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i two = _mm_set1_epi16(2);
-    const __m128i zero = _mm_setzero_si128();
+// Up to eight pairs: all eight at once when their counts are 1 or 2 (random bytes, text), else
+// one run at a time with 32-byte stores, which cover most short runs in one store.
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::uint8_t* ExpandEight(
+    std::uint8_t* o, const std::uint8_t* pairs, std::size_t n) {
+    if (n == 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+        const __m128i counts = _mm_and_si128(x, _mm_set1_epi16(0x00FF));
+        const __m128i isTwo = _mm_cmpeq_epi16(counts, _mm_set1_epi16(2));
+        const __m128i isShort = _mm_or_si128(_mm_cmpeq_epi16(counts, _mm_set1_epi16(1)), isTwo);
+        if (_mm_movemask_epi8(isShort) == 0xFFFF) {
+            const __m128i zero = _mm_setzero_si128();
+            const auto twos = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isTwo, zero)));
+            const __m128i values = _mm_packus_epi16(_mm_srli_epi16(x, 8), zero);
+            const __m128i spread =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[twos]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(values, spread));
+            return o + 8 + __builtin_popcount(twos);
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned run = pairs[2 * k];
+        const __m256i fill = _mm256_set1_epi8(static_cast<char>(pairs[2 * k + 1]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), fill);
+        for (unsigned done = 32; done < run; done += 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + done), fill);
+        }
+        o += run;
+    }
+    return o;
+}
+
+[[gnu::target("avx2,popcnt")]] void ExpandPairsAvx2(BlockWriter& out, const std::uint8_t* pairs,
+                                                    std::size_t count) {
+    std::size_t k = 0;
+    while (k < count) {
+        std::uint8_t* o = out.Reserve(kKernelRoom);
+        const std::size_t stop = std::min(count, k + 64);
+        for (; k < stop; k += std::min<std::size_t>(8, stop - k)) {
+            o = ExpandEight(o, pairs + 2 * k, std::min<std::size_t>(8, stop - k));
+        }
+        out.Commit(o);
+    }
+}
+
+// 32 pairs at once when their counts are all 1 or 2: the values are compressed to the front,
+// spread to where each run starts (a run of 2 leaves a gap), and each gap takes the byte before
+// it. Where a run starts follows from the mask of the 2s: each pair gives a 1 bit for its first
+// byte, then a 0 bit for its second byte when it has one.
+[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt,avx2")]] void ExpandPairsWide(
+    BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
+    constexpr std::uint64_t kEven = 0x5555555555555555;
+    alignas(64) static constexpr auto kOneLaneUp = [] {
+        std::array<std::uint8_t, 64> t{};
+        for (int j = 1; j < 64; ++j) {
+            t[j] = static_cast<std::uint8_t>(j - 1);
+        }
+        return t;
+    }();
+    const __m512i oneLaneUp = _mm512_load_si512(kOneLaneUp.data());
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i two = _mm512_set1_epi8(2);
     std::size_t k = 0;
     while (k < count) {
         std::uint8_t* o = out.Reserve(kKernelRoom);
         const std::size_t stop = std::min(count, k + 64);
         while (k < stop) {
-            const std::size_t groupEnd = std::min(stop, k + 8);
-            if (groupEnd - k == 8) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * k));
-                const __m128i counts = _mm_and_si128(x, countMask);
-                const __m128i isTwo = _mm_cmpeq_epi16(counts, two);
-                const __m128i isShort = _mm_or_si128(_mm_cmpeq_epi16(counts, one), isTwo);
-                if (_mm_movemask_epi8(isShort) == 0xFFFF) {
-                    const auto twos = static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_packs_epi16(isTwo, zero)));
-                    const __m128i values = _mm_packus_epi16(_mm_srli_epi16(x, 8), zero);
-                    const __m128i spread =
-                        _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[twos]));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(values, spread));
-                    o += 8 + __builtin_popcount(twos);
-                    k = groupEnd;
+            if (stop - k >= 32) {
+                const __m512i x = _mm512_loadu_si512(pairs + 2 * k);
+                const __mmask64 shortCount = _mm512_mask_cmple_epu8_mask(kEven, _mm512_sub_epi8(x, one), one);
+                if (shortCount == kEven) {
+                    const std::uint64_t twos = _mm512_mask_cmpeq_epi8_mask(kEven, x, two);
+                    const std::uint64_t firsts = _pext_u64(kEven, kEven | (twos << 1));
+                    const __m512i values = _mm512_maskz_compress_epi8(~kEven, x);
+                    const __m512i spread = _mm512_maskz_expand_epi8(firsts, values);
+                    const __m512i filled =
+                        _mm512_mask_permutexvar_epi8(spread, ~firsts, oneLaneUp, spread);
+                    _mm512_storeu_si512(o, filled);
+                    o += 32 + _mm_popcnt_u64(twos);
+                    k += 32;
                     continue;
                 }
             }
-            for (; k < groupEnd; ++k) {
-                const unsigned run = pairs[2 * k];
-                const __m256i fill = _mm256_set1_epi8(static_cast<char>(pairs[2 * k + 1]));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), fill);
-                for (unsigned done = 32; done < run; done += 32) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + done), fill);
-                }
-                o += run;
-            }
+            const std::size_t n = std::min<std::size_t>(8, stop - k);
+            o = ExpandEight(o, pairs + 2 * k, n);
+            k += n;
         }
         out.Commit(o);
     }
@@ -397,7 +441,8 @@ KernelLevel BestKernelLevel() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")) {
+        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2")) {
         return KernelLevel::Avx512;
     }
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
@@ -435,9 +480,14 @@ void PutRunsEndingBefore(BlockWriter& out, const std::uint8_t* data, std::size_t
 
 void ExpandPairs(BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
 #if CODEC_X86
-    if (CurrentKernelLevel() >= KernelLevel::Avx2) {
+    switch (CurrentKernelLevel()) {
+    case KernelLevel::Avx512:
+        ExpandPairsWide(out, pairs, count);
+        return;
+    case KernelLevel::Avx2:
         ExpandPairsAvx2(out, pairs, count);
-    } else {
+        return;
+    default:
         ExpandPairsSse2(out, pairs, count);
     }
 #else

@@ -9,7 +9,7 @@
 
 // The sets of inner loops, by the instructions they need; each level needs those of the ones
 // before it. Baseline is plain x86-64 (or portable C++ elsewhere); Avx2 also uses SSSE3, POPCNT
-// and BMI1; Avx512 also uses AVX-512 BW, VBMI and VBMI2 for packing.
+// and BMI1; Avx512 also uses AVX-512 BW, VBMI and VBMI2, and BMI2.
 enum class KernelLevel { Baseline, Avx2, Avx512 };
 
 // The highest level that this processor runs; it is used unless SetKernelLevel chose another.
