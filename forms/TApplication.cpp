@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QtGlobal>
 #include <QLocale>
 #include <QMetaObject>
 #include <QStringList>
@@ -22,6 +23,15 @@ namespace {
 // Liberation Sans would fit the captions but its text height of 12 shrinks every form by 12/13.
 const char* const DesignFontFamily = "MS Sans Serif";
 const char* const StandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
+// Forms scale themselves to the screen's resolution (FormScale). Qt's own high-DPI scaling on
+// top would scale them twice, and would also scale what keeps its designed pixels (a form's
+// outer size, a grid's cells); with it off, Qt reports the screen's true logical resolution.
+int& WithoutQtScaling(int& argc)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return argc;
+}
+
 }  // namespace
 
 // The icon lives in this static library; its resource must be registered by name, and
@@ -32,7 +42,7 @@ static void InitializeIconResource()
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(WithoutQtScaling(argc), argv)
 {
     if (Application)
         throw std::logic_error("There is already an application object");
