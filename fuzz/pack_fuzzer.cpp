@@ -3,6 +3,7 @@
 
 #include "boundary_input.h"
 #include "codec.h"
+#include "codec_kernels.h"
 #include "fuzz_files.h"
 #include "reference_pairs.h"
 
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string plainPath = ScratchPath("plain");
     static const std::string packedPath = ScratchPath("packed");
     static const std::string againPath = ScratchPath("again");
+    // Every set of inner loops gets inputs: the length picks one, so a crash input replays it.
+    SetKernelLevel(static_cast<KernelLevel>(size % 3));
     // A long input's filler is one run, which the rest of the input may continue, or bytes that
     // differ from their neighbours, whose pairs fill more than one block of output.
     const std::string plain = ShapeInput(std::string_view(reinterpret_cast<const char*>(data), size),
