@@ -29,7 +29,7 @@ enum class Operation { Pack, Unpack };
 
 // What the target holds afterwards.
 enum class Leftover {
-    Untouched,     // the old target, never opened for writing
+    Untouched,     // the old target, never written or cut
     Empty,         // created and cut, nothing written
     PairPrefix,    // a non-empty proper prefix of the expected output, cut at a pair (pack) or byte
     BytePrefix,    // a non-empty proper prefix, cut anywhere: a write stored only part of its bytes
@@ -68,7 +68,7 @@ const std::string& PackedBytes() {
     return bytes;
 }
 
-const FileCall Open = FileCall::Open, Read = FileCall::Read, Write = FileCall::Write,
+const FileCall Open = FileCall::Open, Truncate = FileCall::Truncate, Read = FileCall::Read, Write = FileCall::Write,
                ShortWrite = FileCall::ShortWrite, Close = FileCall::Close;
 
 // Pack and unpack meet the same faults; only what a prefix is cut at differs.
@@ -83,6 +83,8 @@ std::vector<FaultCase> Cases() {
                             "Too many open files", Leftover::Untouched));
         cases.push_back(row("no descriptor left for the target", {{Open, 1, EMFILE, false}}, 4,
                             "Too many open files", Leftover::Untouched));
+        cases.push_back(row("cutting the old target fails", {{Truncate, 0, EIO, false}}, EIO, "I/O error 5",
+                            Leftover::Untouched));
         cases.push_back(row("read error at the first read", {{Read, 0, EIO, false}}, EIO, "I/O error 5",
                             Leftover::Empty));
         cases.push_back(row("read error after three reads", {{Read, 3, EIO, false}}, EIO, "I/O error 5",

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The kinds of call; each covers every libc entry point that does that job.
-enum class FileCall { Open, Read, Write, ShortWrite, Close };
+enum class FileCall { Open, Truncate, Read, Write, ShortWrite, Close };
 
 struct PlannedFault {
     FileCall call;
