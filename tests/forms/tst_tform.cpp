@@ -1,3 +1,4 @@
+#include "FileDialogDriver.h"
 #include "ModalWatcher.h"
 #include "TApplication.h"
 #include "TButton.h"
@@ -335,15 +336,18 @@ void TestTForm::tabOrderFollowsDesign()
 
 void TestTForm::editSelectsAllUnlessClicked_data()
 {
-    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("selectsAll");
-    QTest::newRow("entered by Tab") << false << true;
-    QTest::newRow("entered by a click") << true << false;
+    QTest::newRow("Tab") << "tab" << true;
+    QTest::newRow("Shift+Tab") << "backtab" << true;
+    QTest::newRow("focus set by the program") << "program" << true;
+    QTest::newRow("window activated again") << "activation" << true;
+    QTest::newRow("mouse click") << "click" << false;
 }
 
 void TestTForm::editSelectsAllUnlessClicked()
 {
-    QFETCH(bool, byMouse);
+    QFETCH(QString, entry);
     QFETCH(bool, selectsAll);
     TTestForm form;
     form.ApplyDesign(Design(), 96);
@@ -351,10 +355,27 @@ void TestTForm::editSelectsAllUnlessClicked()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
 
-    if (byMouse)
-        QTest::mouseClick(form.Edit1, Qt::LeftButton, {}, QPoint(form.Edit1->width() - 4, form.Edit1->height() / 2));
-    else
+    if (entry == "tab") {
         QTest::keyClick(form.Button1, Qt::Key_Tab);
+    } else if (entry == "backtab") {
+        form.Button2->setFocus();
+        QTest::keyClick(form.Button2, Qt::Key_Backtab);
+    } else if (entry == "program") {
+        form.Edit1->setFocus(Qt::OtherFocusReason);
+    } else if (entry == "activation") {
+        form.Edit1->setFocus(Qt::MouseFocusReason);
+        form.Edit1->deselect();
+        QWidget other;
+        other.resize(40, 40);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!form.Edit1->hasSelectedText());
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    } else {
+        QTest::mouseClick(form.Edit1, Qt::LeftButton, {}, QPoint(form.Edit1->width() - 4, form.Edit1->height() / 2));
+    }
     QCOMPARE(QApplication::focusWidget(), form.Edit1);
     QCOMPARE(form.Edit1->selectedText(), selectsAll ? QStringLiteral("hello") : QString());
 }
@@ -422,9 +443,7 @@ void TestTForm::openDialogRemembersConfirmedName()
         offered = dialog->selectedFiles();
         nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
         mode = dialog->fileMode();
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        name->setText(chosen);
-        QTest::keyClick(name, Qt::Key_Return);
+        ConfirmFileDialog(dialog, chosen);
     });
     QVERIFY(form.Dialog1->Execute());
     QVERIFY(first.Seen());
@@ -435,7 +454,7 @@ void TestTForm::openDialogRemembersConfirmedName()
 
     ModalWatcher<QFileDialog> second([&](QFileDialog* dialog) {
         offered = dialog->selectedFiles();
-        QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        ConfirmFileDialog(dialog);
     });
     QVERIFY(form.Dialog1->Execute());
     QVERIFY(second.Seen());

@@ -1,4 +1,5 @@
 #include "Komprim_Unit.h"
+#include "FileDialogDriver.h"
 #include "ModalWatcher.h"
 #include "ProgramTitle.h"
 #include "TApplication.h"
@@ -246,9 +247,7 @@ void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
     Form1->EditSbaleny->setText("typed names are not shown in the dialog");
 
     ModalWatcher<QFileDialog> first([&](QFileDialog* dialog) {
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        name->setText(chosen);
-        QTest::keyClick(name, Qt::Key_Return);
+        ConfirmFileDialog(dialog, chosen);
     });
     QTest::mouseClick(Form1->Button4, Qt::LeftButton);
     QVERIFY(first.Seen());
@@ -257,7 +256,7 @@ void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
     QStringList offered;
     ModalWatcher<QFileDialog> second([&](QFileDialog* dialog) {
         offered = dialog->selectedFiles();
-        QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        ConfirmFileDialog(dialog);
     });
     QTest::mouseClick(Form1->Button5, Qt::LeftButton);
     QVERIFY(second.Seen());
