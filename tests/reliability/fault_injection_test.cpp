@@ -105,6 +105,9 @@ std::vector<FaultCase> Cases() {
         // A short write alone is not a failure: the rest of the block is written by the next call.
         cases.push_back(row("short write, then room again", {{ShortWrite, 2, 0, false}}, 0, "",
                             Leftover::Whole));
+        // A signal that interrupts a call is no failure of the file: the call is made again.
+        cases.push_back(row("read interrupted by a signal", {{Read, 1, EINTR, false}}, 0, "", Leftover::Whole));
+        cases.push_back(row("write interrupted by a signal", {{Write, 1, EINTR, false}}, 0, "", Leftover::Whole));
         cases.push_back(row("closing the target fails", {{Close, 0, EIO, false}}, EIO, "I/O error 5",
                             Leftover::Whole));
     }
