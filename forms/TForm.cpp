@@ -17,6 +17,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -32,7 +34,8 @@ int IntValue(const QJsonObject& object, const QString& key, const QString& owner
     if (!value.isDouble())
         DesignError(owner + ": \"" + key + "\" must be a whole number");
     const double number = value.toDouble();
-    if (number != static_cast<double>(static_cast<int>(number)))
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max() ||
+        number != std::trunc(number))
         DesignError(owner + ": \"" + key + "\" must be a whole number");
     return static_cast<int>(number);
 }

@@ -177,6 +177,8 @@ void TestTForm::designFaultsFailLoudly_data()
     QTest::newRow("unknown creation handler") << R"("Caption": "Zkušební formulář")"
                                               << R"("Caption": "x", "OnCreate": "Nowhere")" << "no handler Nowhere(QObject*)";
     QTest::newRow("place that is no number") << R"("Left": 8, "Top": 64)" << R"("Left": "8", "Top": 64)" << "\"Left\"";
+    QTest::newRow("place that is no whole number") << R"("Left": 8, "Top": 64)" << R"("Left": 8.5, "Top": 64)" << "\"Left\"";
+    QTest::newRow("place beyond any screen") << R"("Left": 8, "Top": 64)" << R"("Left": 1e12, "Top": 64)" << "\"Left\"";
     QTest::newRow("place for a control without one")
         << R"("Name": "Dialog1",)" << R"("Name": "Dialog1", "Left": 3,)" << "has no place";
     QTest::newRow("form without font") << R"("Font": { "Name": "MS Sans Serif", "Height": 11 },)" << "" << "\"Font\"";
