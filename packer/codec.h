@@ -14,10 +14,11 @@
 
 // A failed file operation: a numeric code and its message.
 //   2 "File not found"          a file that must exist is missing (its folder exists)
-//   3 "Invalid filename"        empty name, missing folder, a folder part that is a file, name too long
+//   3 "Invalid filename"        empty name, missing folder, a folder part that is a file,
+//                               name too long
 //   4 "Too many open files"     no descriptors left
-//   5 "File access denied"      permission denied, read-only file system, a folder named as a file,
-//                               or source and target being one file (with a message that says so)
+//   5 "File access denied"      permission denied, read-only file system, a folder named as a file
+//   5 "Source and target are the same file"   both names lead to one file
 //   100 "Read beyond end of file"  a read found no byte left
 //   101 "Disk full"             no space, quota exceeded, file too large, or a short write
 //   n "I/O error n"             any other system error number n
@@ -37,9 +38,11 @@ struct PackSizes {
 };
 
 // Packs the file sourceName into targetName (created, or cut to length 0 when it exists).
+// The source is opened for reading only. Names are used whole, as given.
 // Steps, in order: open the source for reading; create the target; write the pairs; measure
 // the target, then the source; close the target, then the source.
-// Returns both sizes as measured after the last pair was written.
+// Returns both sizes as measured after the last pair was written (for a device or pipe, which
+// has no size, the number of bytes written or read instead).
 // A one-byte source packs to the single pair (1, b).
 // Raises EInOutError on the first step that fails; then:
 //   - an empty name on either side fails before anything is opened or created (3);

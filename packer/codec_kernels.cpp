@@ -20,8 +20,9 @@ inline void PutPair(std::uint8_t* o, std::int64_t count, std::uint8_t v) {
     std::memcpy(o, &pair, 2);
 }
 
-// ---- Packing. A block is 64 bytes; bit j of its "ends" mask is set when byte j differs from
-// byte j + 1, that is when a run ends at byte j. Long runs give blocks without ends, skipped whole.
+// Packing works on blocks of 64 bytes; bit j of a block's "ends" mask is set when byte j
+// differs from byte j + 1, that is when a run ends at byte j. Long runs give blocks without
+// ends, which are skipped whole.
 
 #if CODEC_X86
 inline std::uint64_t RunEnds64(const std::uint8_t* p) {
@@ -151,7 +152,8 @@ constexpr int kFewEnds = 16;
 // Up to kFewEnds run ends, all runs at most 255 long, without a branch per run: always kFewEnds
 // steps. A step past the last end stores a made-up pair beyond the new end, where the next
 // block's pairs overwrite it.
-[[gnu::always_inline]] inline std::uint8_t* PutFewShortRuns(std::uint8_t* o, const std::uint8_t* data,
+[[gnu::always_inline]] inline std::uint8_t* PutFewShortRuns(std::uint8_t* o,
+                                                            const std::uint8_t* data,
                                                             std::int64_t base, std::uint64_t ends,
                                                             std::int64_t& start) {
     std::int64_t s = start;
@@ -169,7 +171,7 @@ constexpr int kFewEnds = 16;
 template <bool kVector>
 [[gnu::always_inline]] inline void PutRunsEndingBeforeIn(BlockWriter& out, const std::uint8_t* data,
                                                          std::size_t size, std::int64_t& runStart) {
-    const auto checked = static_cast<std::int64_t>(size) - 1;  // bytes whose right neighbour is here
+    const auto checked = static_cast<std::int64_t>(size) - 1;  // bytes with a right neighbour
     std::int64_t start = runStart;
     std::int64_t i = 0;
     for (; i + 64 <= checked; i += 64) {
@@ -180,6 +182,7 @@ template <bool kVector>
         std::uint8_t* o = out.Reserve(kKernelRoom);
         if (i - start > kMaxCount - 64) [[unlikely]] {
             o = PutEndsOneByOne(out, o, data, i, ends, start);
+#if CODEC_X86
         } else if constexpr (kVector) {
             if (ends == ~std::uint64_t{0} && start == i) {
                 o = PutSingles64(o, data + i);
@@ -189,6 +192,7 @@ template <bool kVector>
             } else {
                 o = PutFewShortRuns(o, data, i, ends, start);
             }
+#endif
         } else {
             o = PutShortRuns(o, data, i, ends, start);
         }
@@ -236,7 +240,7 @@ PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t 
     const __m512i firstPairs = _mm512_load_si512(kTables[2].data());
     const __m512i lastPairs = _mm512_load_si512(kTables[3].data());
 
-    const auto checked = static_cast<std::int64_t>(size) - 1;  // bytes whose right neighbour is here
+    const auto checked = static_cast<std::int64_t>(size) - 1;  // bytes with a right neighbour
     std::int64_t start = runStart;
     std::int64_t i = 0;
     for (; i + 64 <= checked; i += 64) {
@@ -252,7 +256,8 @@ PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t 
             // Lengths are taken modulo 256, which is exact since no run here is longer than 255.
             const __m512i endAt = _mm512_maskz_compress_epi8(ends, position);
             const __m512i before = _mm512_set1_epi8(static_cast<char>(start - i - 1));
-            const __m512i endBefore = _mm512_mask_permutexvar_epi8(before, ~__mmask64{1}, oneLaneUp, endAt);
+            const __m512i endBefore =
+                _mm512_mask_permutexvar_epi8(before, ~__mmask64{1}, oneLaneUp, endAt);
             const __m512i length = _mm512_sub_epi8(endAt, endBefore);
             const __m512i value = _mm512_maskz_compress_epi8(ends, bytes);
             _mm512_storeu_si512(o, _mm512_permutex2var_epi8(length, firstPairs, value));
@@ -272,7 +277,7 @@ PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t 
 }
 #endif
 
-// ---- Unpacking. Runs are written with whole vector stores that may reach past the run's end;
+// Unpacking writes runs with whole vector stores that may reach past the run's end;
 // the next run overwrites the excess, and the writer keeps room behind the last one.
 
 #if CODEC_X86
@@ -330,7 +335,8 @@ constexpr SpreadTable kSpread;
         const __m128i isShort = _mm_or_si128(_mm_cmpeq_epi16(counts, _mm_set1_epi16(1)), isTwo);
         if (_mm_movemask_epi8(isShort) == 0xFFFF) {
             const __m128i zero = _mm_setzero_si128();
-            const auto twos = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isTwo, zero)));
+            const auto twos =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isTwo, zero)));
             const __m128i values = _mm_packus_epi16(_mm_srli_epi16(x, 8), zero);
             const __m128i spread =
                 _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[twos]));
@@ -387,7 +393,8 @@ constexpr SpreadTable kSpread;
         while (k < stop) {
             if (stop - k >= 32) {
                 const __m512i x = _mm512_loadu_si512(pairs + 2 * k);
-                const __mmask64 shortCount = _mm512_mask_cmple_epu8_mask(kEven, _mm512_sub_epi8(x, one), one);
+                const __mmask64 shortCount =
+                    _mm512_mask_cmple_epu8_mask(kEven, _mm512_sub_epi8(x, one), one);
                 if (shortCount == kEven) {
                     const std::uint64_t twos = _mm512_mask_cmpeq_epi8_mask(kEven, x, two);
                     const std::uint64_t firsts = _pext_u64(kEven, kEven | (twos << 1));

@@ -13,7 +13,8 @@ public:
     // room is the most that a single Reserve may ask for; it is kept free beyond the capacity.
     BlockWriter(CodecFile& file, std::size_t capacity, std::size_t room);
 
-    // Gives a pointer with at least n bytes free behind it (n <= room), writing out first if needed.
+    // Gives a pointer with at least n bytes free behind it (n <= room), writing out first if
+    // needed.
     std::uint8_t* Reserve(std::size_t n) {
         if (static_cast<std::size_t>(limit_ - end_) < n) {
             Flush();

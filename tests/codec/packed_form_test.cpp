@@ -166,6 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param));
     });
 
+using DeviceTarget = TempDirTest;
+
+// A device has no size of its own; the packed size is then what was written to it.
+TEST_F(DeviceTarget, PackedSizeIsWhatWasWritten) {
+    WriteBytes(Path("plain"), Concat({Run(300, 'a'), Hex("62")}));
+    const PackSizes sizes = PackFile(Path("plain"), "/dev/null");
+    EXPECT_EQ(sizes.packed, 6);
+    EXPECT_EQ(sizes.plain, 301);
+}
+
 using LargeFile = TempDirTest;
 
 // Sizes beyond 32 bits: a sparse file of zeros with a marked last byte, so no disk is used.
