@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the real runpack on $DISPLAY like a user: types both names, packs, reads the ratio back
-# from EditProc, sees the error box for a missing file, closes it, and quits with "Konec".
+# from EditProc, unpacks, sees the error box for a missing file, closes it, and quits with "Konec".
 # The box's text is checked by the window tests; X offers no way to read it back here.
 # Usage: runpack_e2e.sh BIN_DIR
 set -euo pipefail
@@ -28,6 +28,7 @@ fail() { echo "runpack_e2e: FAIL: $*" >&2; exit 1; }
 # Centre of a control from its design place (left top width height), relative to the client area.
 centre() { echo $(($1 + $3 / 2)) $(($2 + $4 / 2)); }
 BUTTON1=$(centre 8 64 73 33)          # Komprimovat
+BUTTON2=$(centre 80 64 89 33)         # Dekomprimovat
 BUTTON3=$(centre 168 64 65 33)        # Konec
 EDIT_PROC=$(centre 240 80 57 21)
 EDIT_ROZBALENY=$(centre 120 8 113 21)
@@ -74,6 +75,13 @@ type_into $EDIT_SBALENY packed.rle
 click $BUTTON1
 wait_for_edit $EDIT_PROC "50.00 %"
 [ "$(od -An -tx1 packed.rle | tr -d ' \n')" = "0441" ] || fail "packed.rle holds $(od -An -tx1 packed.rle)"
+
+# Unpack it again into a new file; EditProc keeps the ratio.
+type_into $EDIT_ROZBALENY unpacked.bin
+click $BUTTON2
+for _ in $(seq 50); do [ "$(cat unpacked.bin 2>/dev/null)" = "AAAA" ] && break; xdotool sleep 0.1; done
+[ "$(cat unpacked.bin 2>/dev/null)" = "AAAA" ] || fail "unpacked.bin does not hold AAAA"
+wait_for_edit $EDIT_PROC "50.00 %"
 
 # A missing source: the error box, titled with the program's title (only visible windows: Qt's
 # hidden leader window carries the program name too); EditProc keeps its text.

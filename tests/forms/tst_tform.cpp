@@ -396,10 +396,12 @@ void TestTForm::buttonIsNeverDefaultAndAnswersEnter()
     QSignalSpy clicks(form.Button1, &TButton::OnClick);
     QTest::keyClick(form.Button1, Qt::Key_Return);
     QCOMPARE(clicks.count(), 1);
-    // Enter in an edit presses no button.
+    // Enter in an edit presses no button, and Escape is no cancel button.
     form.Edit1->setFocus();
     QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QTest::keyClick(form.Edit1, Qt::Key_Escape);
     QCOMPARE(clicks.count(), 1);
+    QVERIFY(form.isVisible());
     QCOMPARE(form.senders, QList<QObject*>{form.Button1});
 }
 
