@@ -49,23 +49,23 @@ INSTANTIATE_TEST_SUITE_P(ShortInputs, PackedForm, ::testing::Values(
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(RunsAroundCountLimit, PackedForm, ::testing::Values(
-    PackRow{"Run254", Run(254, 'a'), Hex("FE 61")},
-    PackRow{"Run255", Run(255, 'a'), Hex("FF 61")},
-    PackRow{"Run256", Run(256, 'a'), Hex("FF 61 01 61")},
-    PackRow{"Run509", Run(509, 'a'), Hex("FF 61 FE 61")},
-    PackRow{"Run510", Run(510, 'a'), Hex("FF 61 FF 61")},
-    PackRow{"Run511", Run(511, 'a'), Hex("FF 61 FF 61 01 61")},
-    PackRow{"Run600", Run(600, 'a'), Hex("FF 61 FF 61 5A 61")},
-    PackRow{"Run254ThenOther", Concat({Run(254, 'a'), Hex("62")}), Concat({Hex("FE 61"), b1})},
-    PackRow{"Run255ThenOther", Concat({Run(255, 'a'), Hex("62")}), Concat({Hex("FF 61"), b1})},
-    PackRow{"Run256ThenOther", Concat({Run(256, 'a'), Hex("62")}), Concat({Hex("FF 61 01 61"), b1})},
-    PackRow{"Run509ThenOther", Concat({Run(509, 'a'), Hex("62")}), Concat({Hex("FF 61 FE 61"), b1})},
-    PackRow{"Run510ThenOther", Concat({Run(510, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61"), b1})},
-    PackRow{"Run511ThenOther", Concat({Run(511, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 01 61"), b1})},
-    PackRow{"Run600ThenOther", Concat({Run(600, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 5A 61"), b1})},
-    PackRow{"OtherThenRun256", Concat({Hex("62"), Run(256, 'a')}), Hex("01 62 FF 61 01 61")},
-    PackRow{"Run64", Run(64, 0), Hex("40 00")},
-    PackRow{"Run65AfterOther", Concat({Hex("01"), Run(65, 0)}), Hex("01 01 41 00")}),
+    PackRow{"Run254", Repeated(254, 'a'), Hex("FE 61")},
+    PackRow{"Run255", Repeated(255, 'a'), Hex("FF 61")},
+    PackRow{"Run256", Repeated(256, 'a'), Hex("FF 61 01 61")},
+    PackRow{"Run509", Repeated(509, 'a'), Hex("FF 61 FE 61")},
+    PackRow{"Run510", Repeated(510, 'a'), Hex("FF 61 FF 61")},
+    PackRow{"Run511", Repeated(511, 'a'), Hex("FF 61 FF 61 01 61")},
+    PackRow{"Run600", Repeated(600, 'a'), Hex("FF 61 FF 61 5A 61")},
+    PackRow{"Run254ThenOther", Concat({Repeated(254, 'a'), Hex("62")}), Concat({Hex("FE 61"), b1})},
+    PackRow{"Run255ThenOther", Concat({Repeated(255, 'a'), Hex("62")}), Concat({Hex("FF 61"), b1})},
+    PackRow{"Run256ThenOther", Concat({Repeated(256, 'a'), Hex("62")}), Concat({Hex("FF 61 01 61"), b1})},
+    PackRow{"Run509ThenOther", Concat({Repeated(509, 'a'), Hex("62")}), Concat({Hex("FF 61 FE 61"), b1})},
+    PackRow{"Run510ThenOther", Concat({Repeated(510, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61"), b1})},
+    PackRow{"Run511ThenOther", Concat({Repeated(511, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 01 61"), b1})},
+    PackRow{"Run600ThenOther", Concat({Repeated(600, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 5A 61"), b1})},
+    PackRow{"OtherThenRun256", Concat({Hex("62"), Repeated(256, 'a')}), Hex("01 62 FF 61 01 61")},
+    PackRow{"Run64", Repeated(64, 0), Hex("40 00")},
+    PackRow{"Run65AfterOther", Concat({Hex("01"), Repeated(65, 0)}), Hex("01 01 41 00")}),
     RowName);
 
 // Plain files of many shapes and of sizes around the block sizes that a buffered codec is
@@ -95,7 +95,7 @@ const Shape kShapes[] = {
          for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
          return bytes;
      }},
-    {"OneValue", [](std::size_t size, std::mt19937&) { return Run(size, 0x5A); }},
+    {"OneValue", [](std::size_t size, std::mt19937&) { return Repeated(size, 0x5A); }},
     {"Alternating", [](std::size_t size, std::mt19937&) {
          Bytes bytes(size);
          for (std::size_t i = 0; i < size; ++i) bytes[i] = i % 2 ? 0xFF : 0x00;
@@ -110,7 +110,7 @@ const Shape kShapes[] = {
     {"RunsNear255", [](std::size_t size, std::mt19937& random) { return Runs(size, random, 250, 260); }},
     {"LongRuns", [](std::size_t size, std::mt19937& random) { return Runs(size, random, 300, 100000); }},
     {"OddByteAtEachEnd", [](std::size_t size, std::mt19937&) {
-         Bytes bytes = Run(size, 0x11);
+         Bytes bytes = Repeated(size, 0x11);
          bytes.front() = 0x22;
          bytes.back() = 0x33;
          return bytes;
@@ -170,7 +170,7 @@ using DeviceTarget = TempDirTest;
 
 // A device has no size of its own; the packed size is then what was written to it.
 TEST_F(DeviceTarget, PackedSizeIsWhatWasWritten) {
-    WriteBytes(Path("plain"), Concat({Run(300, 'a'), Hex("62")}));
+    WriteBytes(Path("plain"), Concat({Repeated(300, 'a'), Hex("62")}));
     const PackSizes sizes = PackFile(Path("plain"), "/dev/null");
     EXPECT_EQ(sizes.packed, 6);
     EXPECT_EQ(sizes.plain, 301);

@@ -65,7 +65,7 @@ Bytes Hex(const std::string& text) {
     return bytes;
 }
 
-Bytes Run(std::size_t count, std::uint8_t value) { return Bytes(count, value); }
+Bytes Repeated(std::size_t count, std::uint8_t value) { return Bytes(count, value); }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;

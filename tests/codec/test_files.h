@@ -20,7 +20,7 @@ bool Exists(const std::string& path);
 // Hexadecimal bytes such as "02 41 01 42".
 Bytes Hex(const std::string& text);
 // count copies of value.
-Bytes Run(std::size_t count, std::uint8_t value);
+Bytes Repeated(std::size_t count, std::uint8_t value);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
 // What the packer must write, made one byte at a time the slow, obvious way.
