@@ -30,6 +30,7 @@ private slots:
     void packingShowsRatio();
     void unpackingLeavesRatio();
     void failedPackingShowsErrorBoxAndLeavesRatio();
+    void windowSurvivesHundredFailuresInARow();
     void dialogRemembersNameAcrossBothButtons();
     void cancelledDialogLeavesEdit();
     void konecEndsTheLoop();
@@ -239,6 +240,38 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
+}
+
+void TestPackerWindow::windowSurvivesHundredFailuresInARow()
+{
+    Form1->EditProc->setText("0");
+    TypeInto(Form1->EditRozbaleny, folder_.filePath("missing.bin"));
+    TypeInto(Form1->EditSbaleny, folder_.filePath("target.rle"));
+
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString text;
+        ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY2(watcher.Seen(), qPrintable(QString("no error box at attempt %1").arg(attempt)));
+        QCOMPARE(text, QStringLiteral("File not found."));
+        QVERIFY(Form1->isEnabled());
+        QCOMPARE(Form1->EditProc->text(), QStringLiteral("0"));
+        // The window that was active gets the activation back, ready for the user's next click.
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    }
+    // Every box is gone once closed: none piles up behind the window.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QMessageBox*>(window));
+
+    // The user corrects the name and packs: the window works as before.
+    WriteFile(folder_.filePath("missing.bin"), QByteArray(4, 'A'));
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
+    QCOMPARE(ReadFile(folder_.filePath("target.rle")), QByteArray("\x04" "A"));
 }
 
 void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
