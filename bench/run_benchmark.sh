@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Run:  bench/run_benchmark.sh [SIZE_MIB=256] [RUNS=9]
+# Run:  bench/run_benchmark.sh [SIZE_MIB=256] [RUNS=9] [KINDS="random same bitmap text"]
 #
 # Times the codec against cp and lz4 on four kinds of file (random bytes, one byte repeated,
 # bitmap-like runs of about 8 bytes, plain text), all page-cached. Each round times every
@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 
 size_mib=${1:-256}
 runs=${2:-9}
+kinds=${3:-random same bitmap text}
 build=build-bench
 out=bench/out/run.$$
 
@@ -39,7 +40,7 @@ statistic() {
 }
 
 printf '%-7s %-7s %-6s %8s %8s %8s %8s %8s %12s\n' kind step of runpack cp lz4 'x cp' 'x lz4' packed/plain
-for kind in random same bitmap text; do
+for kind in $kinds; do
   plain=$out/$kind.plain
   "$build"/bin/make_bench_data "$kind" "$size_mib" "$plain"
   "$cli" pack "$plain" "$out/$kind.rp" >/dev/null

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kReadBlock = 512 * 1024;
+constexpr std::size_t kReadBlock = 256 * 1024;
 constexpr std::size_t kWriteBlock = 1024 * 1024;
 
 EInOutError ReadBeyondEnd() { return EInOutError(100, "Read beyond end of file"); }
