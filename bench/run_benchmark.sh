@@ -7,7 +7,10 @@
 # minimum over the rounds are reported, with the codec's time as a ratio to cp and to lz4:
 #   pack:   runpack pack  vs  cp PLAIN  and  lz4 -1
 #   unpack: runpack unpack vs  cp PLAIN  and  lz4 -d
-# Files go to bench/out/ (git-ignored) and are deleted at the end.
+# Every timed command first removes its target, so that each tool writes a fresh file.
+# Files go to $BENCH_DIR, by default /dev/shm/runpack-bench when that memory file system has room
+# for them, else bench/out/ (git-ignored); they are deleted at the end. A memory file system keeps
+# disk write-back, which comes and goes with other users of the disk, out of the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +18,16 @@ size_mib=${1:-256}
 runs=${2:-9}
 kinds=${3:-random same bitmap text}
 build=build-bench
-out=bench/out/run.$$
+
+# Room for one round: the plain file, its packed forms (up to twice as large) and a target.
+needed_kib=$((size_mib * 1024 * 6))
+if [[ -z ${BENCH_DIR:-} ]]; then
+  BENCH_DIR=bench/out
+  if [[ -d /dev/shm ]] && (( $(df -Pk /dev/shm | awk 'NR == 2 { print $4 }') > needed_kib )); then
+    BENCH_DIR=/dev/shm/runpack-bench
+  fi
+fi
+out=$BENCH_DIR/run.$$
 
 cmake -S . -B "$build" -DBUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target runpack_cli make_bench_data >/dev/null
@@ -45,7 +57,8 @@ for kind in $kinds; do
   "$build"/bin/make_bench_data "$kind" "$size_mib" "$plain"
   "$cli" pack "$plain" "$out/$kind.rp" >/dev/null
   lz4 -1 -f -q "$plain" "$out/$kind.lz4"
-  # On disk, so that no write-back of them runs during the rounds, and in the page cache.
+  # On disk (when the folder is on one), so that no write-back of them runs during the rounds,
+  # and in the page cache.
   sync "$plain" "$out/$kind.rp" "$out/$kind.lz4"
   cat "$plain" "$out/$kind.rp" "$out/$kind.lz4" >/dev/null
   ratio=$(awk -v p="$(stat -c %s "$out/$kind.rp")" -v s="$(stat -c %s "$plain")" 'BEGIN { printf "%.3f", p / s }')
@@ -69,4 +82,4 @@ for kind in $kinds; do
   done
   rm -f "$plain" "$out/$kind.rp" "$out/$kind.lz4"
 done
-echo "wall-clock seconds over $runs rounds of ${size_mib} MiB files"
+echo "wall-clock seconds over $runs rounds of ${size_mib} MiB files in $BENCH_DIR"
