@@ -1,0 +1,16 @@
+#pragma once
+// Texts of single-byte character codes, as the code viewers put them into cells.
+
+#include <string>
+
+// A text of length 1 whose only byte is code (0..255); nothing is replaced or escaped.
+inline std::string OneCharacterText(int code)
+{
+    return std::string(1, static_cast<char>(code));
+}
+
+// A whole number in decimal digits: no sign, no padding, no separators.
+inline std::string DecimalText(int number)
+{
+    return std::to_string(number);
+}
