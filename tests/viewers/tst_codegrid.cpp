@@ -197,7 +197,7 @@ void TestCodeGrid::linesAndBackgrounds()
     QVERIFY(showActive());
     if (role != QPalette::NoRole)
         colour = grid->palette().color(role);
-    // By name: the palette may hold a colour in another spec than the image's plain RGB.
+    // By name: the palette may hold a colour in another colour model than the image's plain RGB.
     QCOMPARE(grabView(*grid).pixelColor(pixel).name(), colour.name());
 }
 
