@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Missing packages come from Debian: apt-get update once, then apt-get install -y (scripts/packages.sh).
 source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_RELIABILITY_PACKAGES[@]}"
 
