@@ -70,12 +70,14 @@ void UnpackStream(BlockReader& in, BlockWriter& out) {
     }
 }
 
-}  // namespace
+enum class Sizes { Measure, Skip };
 
-EInOutError::EInOutError(int code, const std::string& message)
-    : std::runtime_error(message), code_(code) {}
-
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName) {
+// The steps that packing and unpacking share: check both names, open the source, create the
+// target, run the stream from one to the other, measure both sizes when asked, close the target,
+// then the source. On a failure, what the stream produced until then is written out first, and
+// the files close as the stack unwinds: target first, then source.
+PackSizes Transfer(const std::string& sourceName, const std::string& targetName,
+                   void (*stream)(BlockReader&, BlockWriter&), Sizes sizes) {
     CheckName(sourceName);
     CheckName(targetName);
     CodecFile source = CodecFile::OpenForReading(sourceName);
@@ -85,37 +87,32 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName)
     BlockReader in(source, kReadBlock);
     BlockWriter out(target, kWriteBlock, kKernelRoom);
     try {
-        PackStream(in, out);
-        out.Flush();
-    } catch (const EInOutError&) {
-        out.FlushAfterFailure();
-        throw;  // the files close as the stack unwinds: target first, then source
-    }
-    const std::int64_t packed = target.Size(out.written());
-    const std::int64_t plain = source.Size(in.total());
-    target.Close();
-    source.Close();
-    return PackSizes{packed, plain};
-}
-
-void UnpackFile(const std::string& packedName, const std::string& targetName) {
-    CheckName(packedName);
-    CheckName(targetName);
-    CodecFile source = CodecFile::OpenForReading(packedName);
-    CodecFile target = CreateTarget(targetName, source);
-    source.AdviseSequential();
-
-    BlockReader in(source, kReadBlock);
-    BlockWriter out(target, kWriteBlock, kKernelRoom);
-    try {
-        UnpackStream(in, out);
+        stream(in, out);
         out.Flush();
     } catch (const EInOutError&) {
         out.FlushAfterFailure();
         throw;
     }
+    PackSizes result{0, 0};
+    if (sizes == Sizes::Measure) {
+        result = PackSizes{target.Size(out.written()), source.Size(in.total())};
+    }
     target.Close();
     source.Close();
+    return result;
+}
+
+}  // namespace
+
+EInOutError::EInOutError(int code, const std::string& message)
+    : std::runtime_error(message), code_(code) {}
+
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName) {
+    return Transfer(sourceName, targetName, PackStream, Sizes::Measure);
+}
+
+void UnpackFile(const std::string& packedName, const std::string& targetName) {
+    Transfer(packedName, targetName, UnpackStream, Sizes::Skip);
 }
 
 std::string RatioText(std::int64_t packedSize, std::int64_t plainSize) {

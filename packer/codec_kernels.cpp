@@ -168,6 +168,19 @@ constexpr int kFewEnds = 16;
     return o + 2 * __builtin_popcountll(ends);
 }
 
+// The bytes from i to checked that no whole block covers, compared one at a time; gives back
+// the start of the run still open after them.
+inline std::int64_t PutRunsOneByOne(BlockWriter& out, const std::uint8_t* data, std::int64_t i,
+                                    std::int64_t checked, std::int64_t start) {
+    for (; i < checked; ++i) {
+        if (data[i] != data[i + 1]) {
+            PutRun(out, data[i], i + 1 - start);
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
 template <bool kVector>
 [[gnu::always_inline]] inline void PutRunsEndingBeforeIn(BlockWriter& out, const std::uint8_t* data,
                                                          std::size_t size, std::int64_t& runStart) {
@@ -198,13 +211,7 @@ template <bool kVector>
         }
         out.Commit(o);
     }
-    for (; i < checked; ++i) {
-        if (data[i] != data[i + 1]) {
-            PutRun(out, data[i], i + 1 - start);
-            start = i + 1;
-        }
-    }
-    runStart = start;
+    runStart = PutRunsOneByOne(out, data, i, checked, start);
 }
 
 void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std::size_t size,
@@ -267,13 +274,7 @@ PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t 
         }
         out.Commit(o);
     }
-    for (; i < checked; ++i) {
-        if (data[i] != data[i + 1]) {
-            PutRun(out, data[i], i + 1 - start);
-            start = i + 1;
-        }
-    }
-    runStart = start;
+    runStart = PutRunsOneByOne(out, data, i, checked, start);
 }
 #endif
 
