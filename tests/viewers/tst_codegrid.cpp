@@ -1,5 +1,6 @@
 // The code grid's window, built from its real design resource by the application object.
 #include "GridImage.h"
+#include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -39,8 +40,6 @@ private slots:
     void typingChangesNoText();
 
 private:
-    bool showActive();
-
     TStringGrid* grid = nullptr;
 };
 
@@ -66,15 +65,6 @@ void TestCodeGrid::cleanup()
     delete Form1;
     Form1 = nullptr;
     grid = nullptr;
-}
-
-bool TestCodeGrid::showActive()
-{
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
-        return false;
-    Form1->activateWindow();
-    return QTest::qWaitForWindowActive(Form1);
 }
 
 void TestCodeGrid::cellTexts_data()
@@ -148,7 +138,7 @@ void TestCodeGrid::designedLayout()
 
 void TestCodeGrid::wholeTableVisible()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QVERIFY(!grid->verticalScrollBar()->isVisible());
     QVERIFY(!grid->horizontalScrollBar()->isVisible());
     const QRect view = grid->viewport()->rect();
@@ -194,7 +184,7 @@ void TestCodeGrid::linesAndBackgrounds()
     QFETCH(QPoint, pixel);
     QFETCH(QColor, colour);
     QFETCH(QPalette::ColorRole, role);
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     if (role != QPalette::NoRole)
         colour = grid->palette().color(role);
     // By name: the palette may hold a colour in another colour model than the image's plain RGB.
@@ -203,7 +193,7 @@ void TestCodeGrid::linesAndBackgrounds()
 
 void TestCodeGrid::textStartsTwoPixelsInsideCell()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     const QImage image = grabView(*grid);
     const QFontMetrics metrics(grid->font());
     const QRect cell = grid->cellRect(6, 7);
@@ -218,7 +208,7 @@ void TestCodeGrid::textStartsTwoPixelsInsideCell()
 
 void TestCodeGrid::focusedAtFirstCodeWhenActivated()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     QCOMPARE(grid->currentCell(), QPoint(1, 1));
     QCOMPARE(grid->selection(), QRect(1, 1, 1, 1));
@@ -249,7 +239,7 @@ void TestCodeGrid::keyMovesCurrentCell()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, current);
     QFETCH(QRect, selection);
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     const int modifierMask = int(Qt::KeyboardModifierMask);
     for (const int key : keys)
@@ -263,7 +253,7 @@ void TestCodeGrid::keyMovesCurrentCell()
 
 void TestCodeGrid::mouseDragSelectsRange()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QWidget* view = grid->viewport();
     QSignalSpy selected(grid, &TStringGrid::selectionChanged);
     QTest::mousePress(view, Qt::LeftButton, {}, grid->cellRect(3, 4).center());
@@ -283,7 +273,7 @@ void TestCodeGrid::mouseDragSelectsRange()
 
 void TestCodeGrid::clickOnLabelChangesNothing()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QSignalSpy moved(grid, &TStringGrid::currentCellChanged);
     for (const QPoint label : {QPoint(0, 0), QPoint(0, 7), QPoint(6, 0), QPoint(0, 26)})
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(label.x(), label.y()).center());
@@ -293,7 +283,7 @@ void TestCodeGrid::clickOnLabelChangesNothing()
 
 void TestCodeGrid::typingChangesNoText()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     std::vector<std::string> before;
     for (int row = 0; row < 27; ++row) {

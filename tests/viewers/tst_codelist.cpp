@@ -1,5 +1,6 @@
 // The code list's window, built from its real design resource by the application object.
 #include "GridImage.h"
+#include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -40,8 +41,6 @@ private slots:
     void typingChangesNoText();
 
 private:
-    bool showActive();
-
     TStringGrid* grid = nullptr;
 };
 
@@ -58,15 +57,6 @@ void TestCodeList::cleanup()
     delete Form1;
     Form1 = nullptr;
     grid = nullptr;
-}
-
-bool TestCodeList::showActive()
-{
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
-        return false;
-    Form1->activateWindow();
-    return QTest::qWaitForWindowActive(Form1);
 }
 
 void TestCodeList::rowTexts_data()
@@ -121,7 +111,7 @@ void TestCodeList::designedLayout()
 
 void TestCodeList::twentyThreeWholeRowsInView()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     const QRect view = grid->viewport()->rect();
     for (int row = 0; row < 23; ++row)
         QVERIFY2(view.contains(grid->cellRect(1, row).adjusted(0, 0, 1, 1)), qPrintable(QString::number(row)));
@@ -138,7 +128,7 @@ void TestCodeList::twentyThreeWholeRowsInView()
 
 void TestCodeList::onlyVerticalScrollBar()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QVERIFY(grid->verticalScrollBar()->isVisible());
     QVERIFY(!grid->horizontalScrollBar()->isVisible());
     QCOMPARE(grid->verticalScrollBar()->minimum(), 0);
@@ -172,7 +162,7 @@ void TestCodeList::linesAndBackgrounds()
     QFETCH(QPoint, pixel);
     QFETCH(QColor, colour);
     QFETCH(QPalette::ColorRole, role);
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     if (role != QPalette::NoRole)
         colour = grid->palette().color(role);
     // By name: the palette may hold a colour in another colour model than the image's plain RGB.
@@ -181,7 +171,7 @@ void TestCodeList::linesAndBackgrounds()
 
 void TestCodeList::labelTextStartsTwoPixelsInsideCell()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     const QImage image = grabView(*grid);
     const QFontMetrics metrics(grid->font());
     // Inside the raised edge only the label's text differs from the button colour.
@@ -197,7 +187,7 @@ void TestCodeList::labelTextStartsTwoPixelsInsideCell()
 
 void TestCodeList::focusedAtFirstCodeWhenActivated()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     QCOMPARE(grid->currentCell(), QPoint(1, 0));
     QCOMPARE(grid->topRow(), 0);
@@ -205,7 +195,7 @@ void TestCodeList::focusedAtFirstCodeWhenActivated()
 
 void TestCodeList::ctrlEndScrollsToLastCode()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(grid->currentCell(), QPoint(1, 255));
@@ -244,7 +234,7 @@ void TestCodeList::keyMovesCurrentCell()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, current);
     QFETCH(int, topRow);
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     for (const int key : keys)
         QTest::keyClick(grid, Qt::Key(key));
@@ -254,7 +244,7 @@ void TestCodeList::keyMovesCurrentCell()
 
 void TestCodeList::dragPastBottomScrollsAndSelects()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QWidget* view = grid->viewport();
     const QPoint start = grid->cellRect(1, 3).center();
     const QPoint below(start.x(), view->height() + 20);
@@ -273,7 +263,7 @@ void TestCodeList::dragPastBottomScrollsAndSelects()
 
 void TestCodeList::clickOnNumberChangesNothing()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTest::keyClick(grid, Qt::Key_Down);
     QSignalSpy moved(grid, &TStringGrid::currentCellChanged);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 5).center());
@@ -285,7 +275,7 @@ void TestCodeList::clickOnNumberChangesNothing()
 
 void TestCodeList::typingChangesNoText()
 {
-    QVERIFY(showActive());
+    QVERIFY(showActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     QTest::keyClicks(grid, QStringLiteral("65 A"));
     for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete})

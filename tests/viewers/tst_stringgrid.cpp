@@ -1,5 +1,6 @@
 // The string grid control on its own: cell storage, geometry, painting and input.
 #include "GridImage.h"
+#include "ShowActive.h"
 #include "TStringGrid.h"
 
 #include <QFontMetrics>
@@ -58,12 +59,10 @@ std::unique_ptr<TStringGrid> makeGrid()
 
 bool showAndFocus(TStringGrid& grid)
 {
-    grid.show();
-    if (!QTest::qWaitForWindowExposed(&grid))
+    if (!showActive(grid))
         return false;
-    grid.activateWindow();
     grid.setFocus();
-    return QTest::qWaitForWindowActive(&grid) && grid.hasFocus();
+    return grid.hasFocus();
 }
 
 // Collects the regions that a widget is asked to paint.
