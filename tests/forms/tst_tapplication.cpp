@@ -1,3 +1,4 @@
+#include "ExposedWatcher.h"
 #include "ModalWatcher.h"
 #include "TApplication.h"
 #include "TButton.h"
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -141,20 +141,10 @@ void TestTApplication::eventExceptionOutsideGuardQueuesErrorBox()
 void TestTApplication::runShowsMainFormUntilItCloses()
 {
     QVERIFY(throwingForm_);
-    bool shownWhileRunning = false;
-    QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, [&] {
-        if (throwingForm_->isVisible() && throwingForm_->windowHandle() && throwingForm_->windowHandle()->isExposed()) {
-            poll.stop();
-            shownWhileRunning = true;
-            throwingForm_->close();
-        }
-    });
-    poll.start();
+    ExposedWatcher watcher(throwingForm_, [&] { throwingForm_->close(); });
     Application->Run();
 
-    QVERIFY(shownWhileRunning);
+    QVERIFY(watcher.Seen());
     QVERIFY(Application->Terminated());
 }
 

@@ -1,4 +1,5 @@
 #include "Komprim_Unit.h"
+#include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
 #include "ModalWatcher.h"
 #include "ProgramTitle.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 // The packer's window as the program builds it, driven like a user would.
 class TestPackerWindow : public QObject {
@@ -315,20 +315,10 @@ void TestPackerWindow::konecEndsTheLoop()
 {
     TypeInto(Form1->EditRozbaleny, "still.txt");
     TypeInto(Form1->EditSbaleny, "here.rle");
-    bool clicked = false;
-    QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, [&] {
-        if (Form1->isVisible() && Form1->windowHandle()->isExposed()) {
-            poll.stop();
-            clicked = true;
-            QTest::mouseClick(Form1->Button3, Qt::LeftButton);
-        }
-    });
-    poll.start();
+    ExposedWatcher watcher(Form1, [] { QTest::mouseClick(Form1->Button3, Qt::LeftButton); });
     Application->Run();
 
-    QVERIFY(clicked);
+    QVERIFY(watcher.Seen());
     QVERIFY(Application->Terminated());
 }
 
