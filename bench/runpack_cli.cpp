@@ -5,10 +5,14 @@
 #include "codec.h"
 #include "codec_kernels.h"
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
+    // Write failures are reported as I/O errors, not by a signal that ends the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     int first = 1;
     if (argc > 1 && std::string(argv[1]).rfind("--loops=", 0) == 0) {
         const std::string loops = std::string(argv[1]).substr(8);

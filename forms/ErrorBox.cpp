@@ -3,10 +3,36 @@
 #include "CodePage.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+
+namespace {
+
+// The box of the error: Ctrl+C copies its message, as message boxes do on the desktop the
+// programs were designed for, so that a user can paste the error into a report.
+class ErrorMessageBox : public QMessageBox {
+public:
+    ErrorMessageBox(const QString& title, const QString& text)
+        : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(text());
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
+}  // namespace
 
 QString ErrorBoxText(std::string_view message)
 {
@@ -28,7 +54,7 @@ void ShowErrorBox(const QString& title, const QString& text)
     }
 
     // No parent: a box owned by one of the windows just disabled would be disabled with it.
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    ErrorMessageBox box(title, text);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 

@@ -14,8 +14,9 @@ EInOutError ReadBeyondEnd() { return EInOutError(100, "Read beyond end of file")
 
 EInOutError SameFileError() { return EInOutError(5, "Source and target are the same file"); }
 
+// The host's calls end a name at its first NUL, so such a name would open a different file.
 void CheckName(const std::string& name) {
-    if (name.empty()) {
+    if (name.empty() || name.find('\0') != std::string::npos) {
         throw EInOutError(3, "Invalid filename");
     }
 }
@@ -70,14 +71,14 @@ void UnpackStream(BlockReader& in, BlockWriter& out) {
     }
 }
 
-enum class Sizes { Measure, Skip };
-
 // The steps that packing and unpacking share: check both names, open the source, create the
-// target, run the stream from one to the other, measure both sizes when asked, close the target,
-// then the source. On a failure, what the stream produced until then is written out first, and
-// the files close as the stack unwinds: target first, then source.
+// target, run the stream from one to the other, close the target, then the source. The sizes
+// given back are the bytes read and written, counted: the size a file system reports is no
+// truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
+// read. On a failure, what the stream produced until then is written out first, and the files
+// close as the stack unwinds: target first, then source.
 PackSizes Transfer(const std::string& sourceName, const std::string& targetName,
-                   void (*stream)(BlockReader&, BlockWriter&), Sizes sizes) {
+                   void (*stream)(BlockReader&, BlockWriter&)) {
     CheckName(sourceName);
     CheckName(targetName);
     CodecFile source = CodecFile::OpenForReading(sourceName);
@@ -93,10 +94,7 @@ PackSizes Transfer(const std::string& sourceName, const std::string& targetName,
         out.FlushAfterFailure();
         throw;
     }
-    PackSizes result{0, 0};
-    if (sizes == Sizes::Measure) {
-        result = PackSizes{target.Size(out.written()), source.Size(in.total())};
-    }
+    const PackSizes result{out.written(), in.total()};
     target.Close();
     source.Close();
     return result;
@@ -108,11 +106,11 @@ EInOutError::EInOutError(int code, const std::string& message)
     : std::runtime_error(message), code_(code) {}
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName) {
-    return Transfer(sourceName, targetName, PackStream, Sizes::Measure);
+    return Transfer(sourceName, targetName, PackStream);
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName) {
-    Transfer(packedName, targetName, UnpackStream, Sizes::Skip);
+    Transfer(packedName, targetName, UnpackStream);
 }
 
 std::string RatioText(std::int64_t packedSize, std::int64_t plainSize) {

@@ -39,19 +39,25 @@ struct PackSizes {
 
 // Packs the file sourceName into targetName (created, or cut to length 0 when it exists).
 // The source is opened for reading only. Names are used whole, as given.
-// Steps, in order: open the source for reading; create the target; write the pairs; measure
-// the target, then the source; close the target, then the source.
-// Returns both sizes as measured after the last pair was written (for a device or pipe, which
-// has no size, the number of bytes written or read instead).
+// Steps, in order: open the source for reading; create the target; write the pairs; close the
+// target, then the source.
+// Returns the number of bytes written to the target and read from the source. For an ordinary
+// file that nothing else changes meanwhile these are the sizes on disk; for a generated file
+// (procfs, sysfs), a device, a pipe or a file that changes while it is read they are what was
+// really packed. So packed >= 2 and plain >= 1, as RatioText needs.
 // A one-byte source packs to the single pair (1, b).
 // Raises EInOutError on the first step that fails; then:
-//   - an empty name on either side fails before anything is opened or created (3);
+//   - an empty name, or one holding a NUL byte, on either side fails before anything is opened
+//     or created (3);
 //   - a missing source fails before the target is created or touched (2 or 3);
 //   - source and target naming one file (any spelling, hard or symbolic link) fails before the
 //     target is cut, and leaves the file untouched (5);
 //   - an empty source fails after the target was created, leaving it empty (100);
 //   - a later failure leaves on disk every pair written before it.
 // No file stays open after a return or a raise. Memory use does not grow with the file size.
+// A write to a pipe whose reader has gone, or past the process's file-size limit, raises SIGPIPE
+// or SIGXFSZ, whose default action ends the process. A caller that wants the EInOutError instead
+// ("I/O error 32", "Disk full") ignores both signals when it starts; the programs do.
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName);
 
 // Unpacks the packed file packedName into targetName (created, or cut to length 0).

@@ -168,14 +168,6 @@ void CodecFile::Write(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-std::int64_t CodecFile::Size(std::int64_t fallback) const {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        RaiseHostError(errno, name_);
-    }
-    return S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : fallback;
-}
-
 void CodecFile::Close() {
     const int fd = fd_;
     fd_ = -1;

@@ -39,8 +39,6 @@ public:
     std::size_t Read(std::uint8_t* data, std::size_t size);
     // Writes all size bytes, or raises.
     void Write(const std::uint8_t* data, std::size_t size);
-    // The file's size in bytes; for a device or pipe, which has none, fallback is given back.
-    std::int64_t Size(std::int64_t fallback) const;
     // Closes the file, raising when the host reports that the close failed.
     void Close();
 

@@ -71,7 +71,8 @@ TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected) {
     EXPECT_EQ(error.code(), row.code);
     EXPECT_STREQ(error.what(), row.message);
 
-    const std::string target = Name(row.target);
+    // For a name with a NUL: the file that the name cut at the NUL would have opened.
+    const std::string target = Name(row.target.substr(0, row.target.find('\0')));
     switch (row.after) {
     case TargetAfter::Kept:
         EXPECT_TRUE(SameBytes(kKept, ReadBytes(target))) << "the old target was touched";
@@ -126,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(Host, FailureRows, ::testing::Values(
     FailureRow{"EmptyTargetName", Op::Pack, "plain", "", 3, kInvalid, After::NotAFile},
     FailureRow{"EmptyPackedName", Op::Unpack, "", "kept", 3, kInvalid, After::Kept},
     FailureRow{"EmptyTargetNameUnpack", Op::Unpack, "packed", "", 3, kInvalid, After::NotAFile},
+    // The host would end each name at its NUL and open the file "plain", "packed" or "kept".
+    FailureRow{"NulInSourceName", Op::Pack, std::string("plain\0.x", 8), "kept", 3, kInvalid, After::Kept},
+    FailureRow{"NulInTargetName", Op::Pack, "plain", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
+    FailureRow{"NulInPackedName", Op::Unpack, std::string("packed\0.x", 9), "kept", 3, kInvalid, After::Kept},
+    FailureRow{"NulInTargetNameUnpack", Op::Unpack, "packed", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
     FailureRow{"TargetIsFolder", Op::Pack, "plain", "folder", 5, kDenied, After::Folder},
     FailureRow{"TargetIsFolderUnpack", Op::Unpack, "packed", "folder", 5, kDenied, After::Folder},
     FailureRow{"SourceIsFolder", Op::Pack, "folder", "new", 5, kDenied, After::Absent},

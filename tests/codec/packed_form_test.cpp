@@ -176,6 +176,17 @@ TEST_F(DeviceTarget, PackedSizeIsWhatWasWritten) {
     EXPECT_EQ(sizes.plain, 301);
 }
 
+// A generated file says it is empty (procfs) or has a made-up size; what was read is the truth.
+TEST_F(DeviceTarget, GeneratedSourceSizesAreCounted) {
+    const Bytes plain = ReadBytes("/proc/version");
+    ASSERT_FALSE(plain.empty());
+    const PackSizes sizes = PackFile("/proc/version", Path("packed"));
+    EXPECT_EQ(sizes.plain, static_cast<std::int64_t>(plain.size()));
+    EXPECT_EQ(sizes.packed, static_cast<std::int64_t>(ReadBytes(Path("packed")).size()));
+    UnpackFile(Path("packed"), Path("unpacked"));
+    EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("unpacked"))));
+}
+
 using LargeFile = TempDirTest;
 
 // Sizes beyond 32 bits: a sparse file of zeros with a marked last byte, so no disk is used.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real runpack on $DISPLAY like a user: types both names, packs, reads the ratio back
 # from EditProc, unpacks, sees the error box for a missing file, closes it, and quits with "Konec".
-# The box's text is checked by the window tests; X offers no way to read it back here.
+# Then the write failures that would end a process by a signal (a pipe whose reader has gone, a
+# file-size limit): each must show its error box, read back with Ctrl+C, and leave the window going.
 # Usage: runpack_e2e.sh BIN_DIR
 set -euo pipefail
 
@@ -83,20 +84,64 @@ for _ in $(seq 50); do [ "$(cat unpacked.bin 2>/dev/null)" = "AAAA" ] && break; 
 [ "$(cat unpacked.bin 2>/dev/null)" = "AAAA" ] || fail "unpacked.bin does not hold AAAA"
 wait_for_edit $EDIT_PROC "50.00 %"
 
-# A missing source: the error box, titled with the program's title (only visible windows: Qt's
-# hidden leader window carries the program name too); EditProc keeps its text.
+# close_error_box EXPECTED: the error box, titled with the program's title (only visible windows:
+# Qt's hidden leader window carries the program name too), shows EXPECTED; Enter closes it.
+close_error_box() {
+  local box text
+  box=$(timeout 20 xdotool search --sync --onlyvisible --name '^runpack$' | head -n 1) || fail "no error box titled 'runpack'"
+  [ -n "$box" ] || fail "no error box titled 'runpack'"
+  xdotool windowfocus --sync "$box"
+  printf '' | xclip -selection clipboard
+  xdotool key --clearmodifiers ctrl+c
+  text=$(clipboard)
+  [ "$text" = "$1" ] || fail "the error box says '$text', expected '$1'"
+  xdotool key --clearmodifiers Return
+  timeout 10 bash -c "while xdotool search --onlyvisible --name '^runpack\$' >/dev/null 2>&1; do sleep 0.05; done" ||
+    fail "error box did not close"
+}
+
+# A missing source: the error box; EditProc keeps its text.
 type_into $EDIT_ROZBALENY missing.bin
 click $BUTTON1
-box=$(timeout 20 xdotool search --sync --onlyvisible --name '^runpack$' | head -n 1) || fail "no error box titled 'runpack'"
-[ -n "$box" ] || fail "no error box titled 'runpack'"
-xdotool windowfocus --sync "$box"
-xdotool key --clearmodifiers Return
-timeout 10 bash -c "while xdotool search --onlyvisible --name '^runpack\$' >/dev/null 2>&1; do sleep 0.05; done" ||
-  fail "error box did not close"
+close_error_box "File not found."
 wait_for_edit $EDIT_PROC "50.00 %"
 [ "$(od -An -tx1 packed.rle | tr -d ' \n')" = "0441" ] || fail "the failed packing touched packed.rle"
 
+# A pipe whose reader leaves after one byte: the write fails with EPIPE instead of SIGPIPE.
+# Random bytes pack to twice their size, far more than a pipe holds.
+head -c 1048576 /dev/urandom > random.bin
+mkfifo pipe.rle
+head -c 1 pipe.rle > /dev/null &
+reader=$!
+type_into $EDIT_ROZBALENY random.bin
+type_into $EDIT_SBALENY pipe.rle
+click $BUTTON1
+close_error_box "I/O error 32."
+wait "$reader" || true
+kill -0 "$pid" 2>/dev/null || fail "runpack died writing to a pipe without a reader"
+wait_for_edit $EDIT_PROC "50.00 %"
+
 # "Konec" ends the program.
+click $BUTTON3
+timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "runpack exited with $status"
+
+# Under a file-size limit of 100 KiB the write fails with EFBIG ("Disk full") instead of SIGXFSZ,
+# and the window goes on: a small file packs afterwards.
+(ulimit -f 100 && exec "$program") &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+type_into $EDIT_ROZBALENY random.bin
+type_into $EDIT_SBALENY limited.rle
+click $BUTTON1
+close_error_box "Disk full."
+kill -0 "$pid" 2>/dev/null || fail "runpack died at the file-size limit"
+type_into $EDIT_ROZBALENY plain.bin
+click $BUTTON1
+wait_for_edit $EDIT_PROC "50.00 %"
 click $BUTTON3
 timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
 status=0

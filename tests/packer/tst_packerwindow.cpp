@@ -29,6 +29,7 @@ private slots:
     void packingShowsRatio_data();
     void packingShowsRatio();
     void unpackingLeavesRatio();
+    void failedPackingShowsErrorBoxAndLeavesRatio_data();
     void failedPackingShowsErrorBoxAndLeavesRatio();
     void windowSurvivesHundredFailuresInARow();
     void dialogRemembersNameAcrossBothButtons();
@@ -211,11 +212,27 @@ void TestPackerWindow::unpackingLeavesRatio()
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
 }
 
+void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing source") << "no-such-file.bin" << "never-written.rle" << "File not found.";
+    // As pasted: the host would cut the name at the NUL and overwrite "victim".
+    QTest::newRow("NUL in target name") << "plain.bin" << QStringLiteral("victim") + QChar(0) + ".p"
+                                        << "Invalid filename.";
+}
+
 void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
 {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    WriteFile(folder_.filePath("plain.bin"), "AAAA");
+    WriteFile(folder_.filePath("victim"), "keep");
     Form1->EditProc->setText("50.00 %");
-    TypeInto(Form1->EditRozbaleny, folder_.filePath("no-such-file.bin"));
-    TypeInto(Form1->EditSbaleny, folder_.filePath("never-written.rle"));
+    TypeInto(Form1->EditRozbaleny, folder_.filePath(source));
+    Form1->EditSbaleny->setText(folder_.filePath(target));
 
     QString text;
     QString title;
@@ -231,7 +248,7 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
 
     QVERIFY(watcher.Seen());
-    QCOMPARE(text, QStringLiteral("File not found."));
+    QCOMPARE(text, message);
     QCOMPARE(title, ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()));
     QCOMPARE(title, QStringLiteral("tst_packerwindow"));
     QCOMPARE(icon, QMessageBox::Critical);
@@ -239,6 +256,7 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QVERIFY(Form1->isEnabled());
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
+    QCOMPARE(ReadFile(folder_.filePath("victim")), QByteArray("keep"));
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
 }
 

@@ -8,6 +8,7 @@
 
 #include "codec.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -33,6 +34,9 @@ int RunOperation(const std::string& operation, const char* source, const char* t
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Write failures are reported as I/O errors, not by a signal that ends the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string operation = argc == 4 ? argv[1] : "";
     if (operation != "pack" && operation != "unpack") {
         std::fprintf(stderr, "usage: codec_probe pack|unpack <source> <target>\n");
