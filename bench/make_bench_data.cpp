@@ -10,8 +10,8 @@
 namespace {
 
 // A 1-bit picture stored a byte per pixel: mostly black and white, some grey, runs of 8 on average.
-void FillBitmap(std::vector<std::uint8_t>& block, std::mt19937_64& random, std::uint8_t& value,
-                std::uint64_t& left) {
+void FillBitmap(std::vector<std::uint8_t>& block, std::mt19937_64& random, std::uint8_t& value, std::uint64_t& left)
+{
     std::geometric_distribution<std::uint64_t> extra(1.0 / 8.0);
     for (auto& b : block) {
         if (left == 0) {
@@ -25,18 +25,21 @@ void FillBitmap(std::vector<std::uint8_t>& block, std::mt19937_64& random, std::
 }
 
 // Words of English-like text with a skewed choice, sentences and lines.
-void FillText(std::vector<std::uint8_t>& block, std::mt19937_64& random, std::string& carry) {
+void FillText(std::vector<std::uint8_t>& block, std::mt19937_64& random, std::string& carry)
+{
     static const char* const kWords[] = {
-        "the", "of", "and", "a", "to", "in", "is", "you", "that", "it", "he", "was", "for", "on",
-        "are", "as", "with", "his", "they", "at", "be", "this", "have", "from", "or", "one", "had",
-        "by", "word", "but", "not", "what", "all", "were", "we", "when", "your", "can", "said",
-        "there", "use", "an", "each", "which", "she", "do", "how", "their", "if", "will", "up",
-        "other", "about", "out", "many", "then", "them", "these", "so", "some", "her", "would",
-        "make", "like", "him", "into", "time", "has", "look", "two", "more", "write", "go", "see",
-        "number", "no", "way", "could", "people", "my", "than", "first", "water", "been", "call",
-        "who", "oil", "its", "now", "find", "long", "down", "day", "did", "get", "come", "made",
-        "may", "part", "packer", "file", "window", "button", "percentage", "compression",
-        "unpacked", "character", "table", "row", "column", "Monday", "2026", "1250"};
+        "the",    "of",     "and",    "a",          "to",          "in",       "is",        "you",   "that",   "it",
+        "he",     "was",    "for",    "on",         "are",         "as",       "with",      "his",   "they",   "at",
+        "be",     "this",   "have",   "from",       "or",          "one",      "had",       "by",    "word",   "but",
+        "not",    "what",   "all",    "were",       "we",          "when",     "your",      "can",   "said",   "there",
+        "use",    "an",     "each",   "which",      "she",         "do",       "how",       "their", "if",     "will",
+        "up",     "other",  "about",  "out",        "many",        "then",     "them",      "these", "so",     "some",
+        "her",    "would",  "make",   "like",       "him",         "into",     "time",      "has",   "look",   "two",
+        "more",   "write",  "go",     "see",        "number",      "no",       "way",       "could", "people", "my",
+        "than",   "first",  "water",  "been",       "call",        "who",      "oil",       "its",   "now",    "find",
+        "long",   "down",   "day",    "did",        "get",         "come",     "made",      "may",   "part",   "packer",
+        "file",   "window", "button", "percentage", "compression", "unpacked", "character", "table", "row",    "column",
+        "Monday", "2026",   "1250"};
     constexpr std::size_t kCount = sizeof kWords / sizeof kWords[0];
     std::size_t at = 0;
     std::size_t lineLength = 0;
@@ -60,9 +63,10 @@ void FillText(std::vector<std::uint8_t>& block, std::mt19937_64& random, std::st
     }
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s random|same|bitmap|text SIZE_IN_MIB FILE\n", argv[0]);
         return 2;

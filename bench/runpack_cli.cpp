@@ -9,7 +9,8 @@
 #include <iostream>
 #include <string>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Write failures are reported as I/O errors, not by a signal that ends the process.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
@@ -23,15 +24,13 @@ int main(int argc, char** argv) {
     }
     const std::string step = argc - first == 3 ? argv[first] : "";
     if (step != "pack" && step != "unpack") {
-        std::cerr << "usage: " << argv[0]
-                  << " [--loops=baseline|avx2|avx512] pack|unpack SOURCE TARGET\n";
+        std::cerr << "usage: " << argv[0] << " [--loops=baseline|avx2|avx512] pack|unpack SOURCE TARGET\n";
         return 2;
     }
     try {
         if (step == "pack") {
             const PackSizes sizes = PackFile(argv[first + 1], argv[first + 2]);
-            std::cout << sizes.packed << ' ' << sizes.plain << ' '
-                      << RatioText(sizes.packed, sizes.plain) << '\n';
+            std::cout << sizes.packed << ' ' << sizes.plain << ' ' << RatioText(sizes.packed, sizes.plain) << '\n';
         } else {
             UnpackFile(argv[first + 1], argv[first + 2]);
         }

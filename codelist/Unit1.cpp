@@ -6,8 +6,7 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent)
     : TForm(parent)
-{
-}
+{}
 
 void TForm1::ASCII(QObject* /*Sender*/)
 {

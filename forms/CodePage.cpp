@@ -30,7 +30,7 @@ const std::array<QChar, 256>& Table()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 QChar DecodeCp1250(unsigned char byte)
 {

@@ -21,16 +21,14 @@ QObject* Make(QWidget* parent)
 const std::map<QString, ControlCreator>& ControlClasses()
 {
     static const std::map<QString, ControlCreator> classes{
-        {QStringLiteral("TButton"), &Make<TButton>},
-        {QStringLiteral("TEdit"), &Make<TEdit>},
-        {QStringLiteral("TStaticText"), &Make<TStaticText>},
-        {QStringLiteral("TOpenDialog"), &Make<TOpenDialog>},
+        {QStringLiteral("TButton"), &Make<TButton>},         {QStringLiteral("TEdit"), &Make<TEdit>},
+        {QStringLiteral("TStaticText"), &Make<TStaticText>}, {QStringLiteral("TOpenDialog"), &Make<TOpenDialog>},
         {QStringLiteral("TStringGrid"), &Make<TStringGrid>},
     };
     return classes;
 }
 
-}  // namespace
+} // namespace
 
 QObject* CreateControl(const QString& className, QWidget* parent)
 {

@@ -18,8 +18,7 @@ class ErrorMessageBox : public QMessageBox {
 public:
     ErrorMessageBox(const QString& title, const QString& text)
         : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok)
-    {
-    }
+    {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -32,7 +31,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 QString ErrorBoxText(std::string_view message)
 {

@@ -6,8 +6,7 @@ EventBinding::EventBinding(TForm* form, const QMetaMethod& handler, QObject* con
     : QObject(control)
     , form_(form)
     , handler_(handler)
-{
-}
+{}
 
 void EventBinding::Dispatch(QObject* sender)
 {

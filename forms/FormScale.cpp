@@ -12,7 +12,7 @@ int MulDivRounded(int value, int numerator, int denominator)
     return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
 }
 
-}  // namespace
+} // namespace
 
 FormScale::FormScale(int textHeight)
     : textHeight_(textHeight)
@@ -33,7 +33,8 @@ int FormScale::Apply(int designValue) const
 
 QRect FormScale::Apply(const QRect& designRect) const
 {
-    return QRect(Apply(designRect.left()), Apply(designRect.top()), Apply(designRect.width()), Apply(designRect.height()));
+    return QRect(Apply(designRect.left()), Apply(designRect.top()), Apply(designRect.width()),
+                 Apply(designRect.height()));
 }
 
 bool FormScale::IsIdentity() const

@@ -5,10 +5,10 @@
 
 #include <QFont>
 #include <QIcon>
-#include <QtGlobal>
 #include <QLocale>
 #include <QMetaObject>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <csignal>
 #include <stdexcept>
@@ -33,7 +33,7 @@ int& WithoutQtScaling(int& argc)
     return argc;
 }
 
-}  // namespace
+} // namespace
 
 // The icon lives in this static library; its resource must be registered by name, and
 // Q_INIT_RESOURCE has to stand outside any namespace.
@@ -144,6 +144,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     } catch (...) {
         message = "Unknown exception";
     }
-    QMetaObject::invokeMethod(this, [this, message] { ShowErrorMessage(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, message] { ShowErrorMessage(message); }, Qt::QueuedConnection);
     return false;
 }

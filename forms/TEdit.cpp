@@ -6,7 +6,7 @@
 namespace {
 // Border and inner margin above and below the text.
 constexpr int VerticalFrame = 8;
-}  // namespace
+} // namespace
 
 TEdit::TEdit(QWidget* parent)
     : QLineEdit(parent)

@@ -106,7 +106,7 @@ bool IsEventKey(const QString& key)
     return key.size() > 2 && key.startsWith(QLatin1String("On")) && key.at(2).isUpper();
 }
 
-}  // namespace
+} // namespace
 
 TForm::TForm(QWidget* parent)
     : QWidget(parent)
@@ -268,7 +268,8 @@ void TForm::BindEvent(QObject* control, const QString& event, const QString& han
     if (signalIndex < 0)
         DesignError(control->objectName() + " (" + meta->className() + ") has no event \"" + event + "\"");
     auto* binding = new EventBinding(this, FindHandler(handlerName), control);
-    const QMetaMethod dispatch = binding->metaObject()->method(binding->metaObject()->indexOfSlot("Dispatch(QObject*)"));
+    const QMetaMethod dispatch =
+        binding->metaObject()->method(binding->metaObject()->indexOfSlot("Dispatch(QObject*)"));
     if (!connect(control, meta->method(signalIndex), binding, dispatch))
         DesignError(control->objectName() + ": event \"" + event + "\" cannot be connected");
 }
@@ -278,7 +279,8 @@ QMetaMethod TForm::FindHandler(const QString& handlerName) const
     const QByteArray signature = QMetaObject::normalizedSignature((handlerName + "(QObject*)").toLatin1().constData());
     const int index = metaObject()->indexOfMethod(signature.constData());
     if (index < 0)
-        DesignError(QString::fromLatin1(metaObject()->className()) + " has no handler " + QString::fromLatin1(signature));
+        DesignError(QString::fromLatin1(metaObject()->className()) + " has no handler " +
+                    QString::fromLatin1(signature));
     return metaObject()->method(index);
 }
 

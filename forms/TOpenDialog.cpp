@@ -7,8 +7,7 @@
 
 TOpenDialog::TOpenDialog(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 bool TOpenDialog::Execute()
 {

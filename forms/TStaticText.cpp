@@ -6,7 +6,7 @@
 namespace {
 // Room around the text: 2 pixels on each side.
 constexpr int Margin = 2;
-}  // namespace
+} // namespace
 
 TStaticText::TStaticText(QWidget* parent)
     : QLabel(parent)

@@ -47,8 +47,8 @@ QRect cellRange(QPoint a, QPoint b)
 
 TStringGrid::TStringGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_options(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine
-                | Option::RangeSelect)
+    , m_options(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine |
+                Option::RangeSelect)
     , m_cells(static_cast<std::size_t>(m_colCount * m_rowCount))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -72,10 +72,14 @@ TStringGrid::TStringGrid(QWidget* parent)
 QString TStringGrid::scrollBars() const
 {
     switch (m_bars) {
-    case Bars::None: return QStringLiteral("None");
-    case Bars::Horizontal: return QStringLiteral("Horizontal");
-    case Bars::Vertical: return QStringLiteral("Vertical");
-    case Bars::Both: break;
+    case Bars::None:
+        return QStringLiteral("None");
+    case Bars::Horizontal:
+        return QStringLiteral("Horizontal");
+    case Bars::Vertical:
+        return QStringLiteral("Vertical");
+    case Bars::Both:
+        break;
     }
     return QStringLiteral("Both");
 }
@@ -102,7 +106,8 @@ void TStringGrid::setColCount(int count)
     std::vector<std::string> cells(static_cast<std::size_t>(count * m_rowCount));
     for (int row = 0; row < m_rowCount; ++row) {
         for (int col = 0; col < std::min(count, m_colCount); ++col)
-            cells[static_cast<std::size_t>(row * count + col)] = std::move(m_cells[static_cast<std::size_t>(row * m_colCount + col)]);
+            cells[static_cast<std::size_t>(row * count + col)] =
+                std::move(m_cells[static_cast<std::size_t>(row * m_colCount + col)]);
     }
     m_cells = std::move(cells);
     m_colCount = count;
@@ -214,8 +219,8 @@ void TStringGrid::setOptions(Options options)
 void TStringGrid::checkIndex(int col, int row) const
 {
     if (col < 0 || col >= m_colCount || row < 0 || row >= m_rowCount)
-        throw std::out_of_range("TStringGrid: cell (" + std::to_string(col) + ", " + std::to_string(row)
-                                + ") is outside the grid");
+        throw std::out_of_range("TStringGrid: cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                                ") is outside the grid");
 }
 
 std::string TStringGrid::cell(int col, int row) const
@@ -307,8 +312,8 @@ void TStringGrid::setCurrentCell(int col, int row)
 {
     checkIndex(col, row);
     if (isFixed(QPoint(col, row)))
-        throw std::out_of_range("TStringGrid: label cell (" + std::to_string(col) + ", " + std::to_string(row)
-                                + ") cannot become current");
+        throw std::out_of_range("TStringGrid: label cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                                ") cannot become current");
     moveCurrent(QPoint(col, row), false);
 }
 
@@ -432,8 +437,8 @@ void TStringGrid::dragTo(QPoint viewportPos)
     const int lastWholeCol = std::min(m_colCount - 1, leftCol() + wholeColumnsInView() - 1);
     const int firstVisibleRow = topRow();
     const int lastWholeRow = std::min(m_rowCount - 1, topRow() + wholeRowsInView() - 1);
-    const auto edge = [](int pos, int labelsEnd, int lastWholeEnd, int first, int last,
-                         int lowest, int highest, std::optional<int> under, int& target) {
+    const auto edge = [](int pos, int labelsEnd, int lastWholeEnd, int first, int last, int lowest, int highest,
+                         std::optional<int> under, int& target) {
         if (pos < labelsEnd) {
             target = first;
             return first > lowest ? -1 : 0;
@@ -502,14 +507,15 @@ void TStringGrid::paintCell(QPainter& painter, QPoint cell, QRect selected)
     const bool fixed = isFixed(cell);
     const bool highlighted = !fixed && cell != m_current && selected.contains(cell);
     const QPalette& pal = palette();
-    const QPalette::ColorRole background = fixed ? QPalette::Button
+    const QPalette::ColorRole background = fixed         ? QPalette::Button
                                            : highlighted ? QPalette::Highlight
                                                          : QPalette::Base;
-    const QPalette::ColorRole foreground = fixed ? QPalette::ButtonText
+    const QPalette::ColorRole foreground = fixed         ? QPalette::ButtonText
                                            : highlighted ? QPalette::HighlightedText
                                                          : QPalette::Text;
     painter.fillRect(area, pal.brush(background));
-    paintText(painter, area, m_cells[static_cast<std::size_t>(cell.y() * m_colCount + cell.x())], pal.color(foreground));
+    paintText(painter, area, m_cells[static_cast<std::size_t>(cell.y() * m_colCount + cell.x())],
+              pal.color(foreground));
     if (fixed)
         qDrawShadePanel(&painter, area, pal, false, 1);
 
@@ -580,10 +586,18 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     QPoint target = m_current;
     switch (event->key()) {
-    case Qt::Key_Left: target.rx() -= 1; break;
-    case Qt::Key_Right: target.rx() += 1; break;
-    case Qt::Key_Up: target.ry() -= 1; break;
-    case Qt::Key_Down: target.ry() += 1; break;
+    case Qt::Key_Left:
+        target.rx() -= 1;
+        break;
+    case Qt::Key_Right:
+        target.rx() += 1;
+        break;
+    case Qt::Key_Up:
+        target.ry() -= 1;
+        break;
+    case Qt::Key_Down:
+        target.ry() += 1;
+        break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         // The view and the current cell move by the same page, so the cell keeps its place on screen.

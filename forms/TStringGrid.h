@@ -20,8 +20,7 @@ class QStyle;
 // columns and the first FixedRows rows. Scrolling moves whole columns and rows past the labels;
 // the scroll bars' values are the first visible ordinary column and row. There is no editor:
 // the user moves the current cell, selects a range and scrolls.
-class TStringGrid : public QAbstractScrollArea
-{
+class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ colCount WRITE setColCount)
     Q_PROPERTY(int RowCount READ rowCount WRITE setRowCount)
@@ -117,7 +116,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    enum class Bars { None, Horizontal, Vertical, Both };
+    enum class Bars {
+        None,
+        Horizontal,
+        Vertical,
+        Both
+    };
 
     int colPitch() const { return m_colWidth + 1; }
     int rowPitch() const { return m_rowHeight + 1; }

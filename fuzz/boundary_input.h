@@ -16,7 +16,8 @@
 
 // unit(value, a) gives the bytes that the filler repeats; the filler is cut at its length.
 template <typename Unit>
-std::string ShapeInput(std::string_view input, Unit unit) {
+std::string ShapeInput(std::string_view input, Unit unit)
+{
     const auto head = input.empty() ? 0 : static_cast<unsigned char>(input[0]);
     if (input.size() < 3 || (head & 0x80) == 0) {
         return std::string(input);

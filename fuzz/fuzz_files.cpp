@@ -10,27 +10,31 @@ namespace {
 
 // Made on first use, removed with everything in it when the process exits normally.
 struct ScratchFolder {
-    ScratchFolder() {
+    ScratchFolder()
+    {
         path = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
         if (::mkdtemp(path.data()) == nullptr) {
             Violated("cannot create a scratch folder");
         }
     }
-    ~ScratchFolder() {
+    ~ScratchFolder()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
     std::string path;
 };
 
-}  // namespace
+} // namespace
 
-std::string ScratchPath(const std::string& name) {
+std::string ScratchPath(const std::string& name)
+{
     static const ScratchFolder folder;
     return folder.path + "/" + name;
 }
 
-void WriteFileOrDie(const std::string& path, std::string_view bytes) {
+void WriteFileOrDie(const std::string& path, std::string_view bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
@@ -39,7 +43,8 @@ void WriteFileOrDie(const std::string& path, std::string_view bytes) {
     }
 }
 
-std::string ReadFileOrDie(const std::string& path) {
+std::string ReadFileOrDie(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         Violated("cannot open a scratch file");
@@ -53,7 +58,8 @@ std::string ReadFileOrDie(const std::string& path) {
     return bytes;
 }
 
-void Violated(const char* what) {
+void Violated(const char* what)
+{
     std::fprintf(stderr, "check failed: %s\n", what);
     std::fflush(stderr);
     std::abort();

@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const std::string plainPath = ScratchPath("plain");
     static const std::string packedPath = ScratchPath("packed");
     static const std::string againPath = ScratchPath("again");
@@ -20,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetKernelLevel(static_cast<KernelLevel>(size % 3));
     // A long input's filler is one run, which the rest of the input may continue, or bytes that
     // differ from their neighbours, whose pairs fill more than one block of output.
-    const std::string plain = ShapeInput(std::string_view(reinterpret_cast<const char*>(data), size),
-                                         [](char v, bool alternate) {
-                                             return alternate ? std::string{v, static_cast<char>(v ^ 1)} : std::string(1, v);
-                                         });
+    const std::string plain =
+        ShapeInput(std::string_view(reinterpret_cast<const char*>(data), size), [](char v, bool alternate) {
+            return alternate ? std::string{v, static_cast<char>(v ^ 1)} : std::string(1, v);
+        });
     WriteFileOrDie(plainPath, plain);
 
     PackSizes sizes{};

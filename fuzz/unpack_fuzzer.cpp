@@ -12,15 +12,18 @@
 #include <string>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const std::string packedPath = ScratchPath("packed");
     static const std::string plainPath = ScratchPath("plain");
     // Every set of inner loops gets inputs: the length picks one, so a crash input replays it.
     SetKernelLevel(static_cast<KernelLevel>(size % 3));
     // A long input's filler is pairs (1, v) or (0, v); an odd filler length leaves half a pair
     // at the boundary.
-    const std::string packed = ShapeInput(std::string_view(reinterpret_cast<const char*>(data), size),
-                                          [](char v, bool zeros) { return std::string{zeros ? '\x00' : '\x01', v}; });
+    const std::string packed =
+        ShapeInput(std::string_view(reinterpret_cast<const char*>(data), size), [](char v, bool zeros) {
+            return std::string{zeros ? '\x00' : '\x01', v};
+        });
     WriteFileOrDie(packedPath, packed);
 
     const bool mustFail = packed.empty() || packed.size() % 2 != 0;

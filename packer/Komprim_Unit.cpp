@@ -17,12 +17,11 @@ std::string HostFileName(const TEdit* edit)
     return QFile::encodeName(edit->text()).toStdString();
 }
 
-}  // namespace
+} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : TForm(parent)
-{
-}
+{}
 
 void TForm1::Komprimator(QObject* /*Sender*/)
 {

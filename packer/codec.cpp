@@ -10,12 +10,19 @@ namespace {
 constexpr std::size_t kReadBlock = 256 * 1024;
 constexpr std::size_t kWriteBlock = 1024 * 1024;
 
-EInOutError ReadBeyondEnd() { return EInOutError(100, "Read beyond end of file"); }
+EInOutError ReadBeyondEnd()
+{
+    return EInOutError(100, "Read beyond end of file");
+}
 
-EInOutError SameFileError() { return EInOutError(5, "Source and target are the same file"); }
+EInOutError SameFileError()
+{
+    return EInOutError(5, "Source and target are the same file");
+}
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
-void CheckName(const std::string& name) {
+void CheckName(const std::string& name)
+{
     if (name.empty() || name.find('\0') != std::string::npos) {
         throw EInOutError(3, "Invalid filename");
     }
@@ -25,7 +32,8 @@ void CheckName(const std::string& name) {
 // and only then cuts it to length 0, so a refused file is never damaged.
 // The first check also covers a source that may not be opened for writing, which would
 // otherwise fail as "File access denied" without saying why.
-CodecFile CreateTarget(const std::string& targetName, const CodecFile& source) {
+CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
+{
     if (source.IsSameFileAs(targetName)) {
         throw SameFileError();
     }
@@ -37,7 +45,8 @@ CodecFile CreateTarget(const std::string& targetName, const CodecFile& source) {
     return target;
 }
 
-void PackStream(BlockReader& in, BlockWriter& out) {
+void PackStream(BlockReader& in, BlockWriter& out)
+{
     if (in.Refill(0) == 0) {
         throw ReadBeyondEnd();
     }
@@ -54,14 +63,15 @@ void PackStream(BlockReader& in, BlockWriter& out) {
     PutRun(out, in.data()[0], 1 - runStart);
 }
 
-void UnpackStream(BlockReader& in, BlockWriter& out) {
+void UnpackStream(BlockReader& in, BlockWriter& out)
+{
     if (in.Refill(0) == 0) {
         throw ReadBeyondEnd();
     }
     for (;;) {
         const std::size_t size = in.size();
         ExpandPairs(out, in.data(), size / 2);
-        const std::size_t halfPair = size % 2;  // a count whose value is still to come
+        const std::size_t halfPair = size % 2; // a count whose value is still to come
         if (in.Refill(halfPair) == 0) {
             if (halfPair != 0) {
                 throw ReadBeyondEnd();
@@ -78,7 +88,8 @@ void UnpackStream(BlockReader& in, BlockWriter& out) {
 // read. On a failure, what the stream produced until then is written out first, and the files
 // close as the stack unwinds: target first, then source.
 PackSizes Transfer(const std::string& sourceName, const std::string& targetName,
-                   void (*stream)(BlockReader&, BlockWriter&)) {
+                   void (*stream)(BlockReader&, BlockWriter&))
+{
     CheckName(sourceName);
     CheckName(targetName);
     CodecFile source = CodecFile::OpenForReading(sourceName);
@@ -100,20 +111,25 @@ PackSizes Transfer(const std::string& sourceName, const std::string& targetName,
     return result;
 }
 
-}  // namespace
+} // namespace
 
 EInOutError::EInOutError(int code, const std::string& message)
-    : std::runtime_error(message), code_(code) {}
+    : std::runtime_error(message)
+    , code_(code)
+{}
 
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName) {
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName)
+{
     return Transfer(sourceName, targetName, PackStream);
 }
 
-void UnpackFile(const std::string& packedName, const std::string& targetName) {
+void UnpackFile(const std::string& packedName, const std::string& targetName)
+{
     Transfer(packedName, targetName, UnpackStream);
 }
 
-std::string RatioText(std::int64_t packedSize, std::int64_t plainSize) {
+std::string RatioText(std::int64_t packedSize, std::int64_t plainSize)
+{
     if (packedSize < 0 || plainSize <= 0) {
         throw std::invalid_argument("RatioText needs packedSize >= 0 and plainSize > 0");
     }

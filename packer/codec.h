@@ -33,8 +33,8 @@ private:
 };
 
 struct PackSizes {
-    std::int64_t packed;  // size of the packed target, in bytes
-    std::int64_t plain;   // size of the source, in bytes
+    std::int64_t packed; // size of the packed target, in bytes
+    std::int64_t plain; // size of the source, in bytes
 };
 
 // Packs the file sourceName into targetName (created, or cut to length 0 when it exists).

@@ -10,21 +10,23 @@
 namespace {
 
 // A missing file whose folder exists is "not found"; a missing folder makes the name invalid.
-bool FolderOfNameExists(const std::string& name) {
+bool FolderOfNameExists(const std::string& name)
+{
     std::string::size_type end = name.size();
     while (end > 1 && name[end - 1] == '/') {
         --end;
     }
     const std::string::size_type slash = name.rfind('/', end - 1);
     if (slash == std::string::npos) {
-        return true;  // the current folder
+        return true; // the current folder
     }
     const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int OpenRetrying(const std::string& name, int flags, mode_t mode) {
+int OpenRetrying(const std::string& name, int flags, mode_t mode)
+{
     int fd;
     do {
         fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
@@ -35,9 +37,10 @@ int OpenRetrying(const std::string& name, int flags, mode_t mode) {
     return fd;
 }
 
-}  // namespace
+} // namespace
 
-void RaiseHostError(int err, const std::string& name) {
+void RaiseHostError(int err, const std::string& name)
+{
     switch (err) {
     case ENOENT:
         if (FolderOfNameExists(name)) {
@@ -64,7 +67,10 @@ void RaiseHostError(int err, const std::string& name) {
     }
 }
 
-CodecFile::CodecFile(int fd, const std::string& name) : fd_(fd), name_(name) {
+CodecFile::CodecFile(int fd, const std::string& name)
+    : fd_(fd)
+    , name_(name)
+{
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         const int err = errno;
@@ -83,36 +89,46 @@ CodecFile::CodecFile(int fd, const std::string& name) : fd_(fd), name_(name) {
     }
 }
 
-CodecFile CodecFile::OpenForReading(const std::string& name) {
+CodecFile CodecFile::OpenForReading(const std::string& name)
+{
     return CodecFile(OpenRetrying(name, O_RDONLY, 0), name);
 }
 
-CodecFile CodecFile::OpenForWriting(const std::string& name) {
+CodecFile CodecFile::OpenForWriting(const std::string& name)
+{
     return CodecFile(OpenRetrying(name, O_WRONLY | O_CREAT, 0666), name);
 }
 
 CodecFile::CodecFile(CodecFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), device_(other.device_),
-      inode_(other.inode_), regular_(other.regular_) {
+    : fd_(other.fd_)
+    , name_(std::move(other.name_))
+    , device_(other.device_)
+    , inode_(other.inode_)
+    , regular_(other.regular_)
+{
     other.fd_ = -1;
 }
 
-CodecFile::~CodecFile() {
+CodecFile::~CodecFile()
+{
     if (fd_ >= 0) {
-        ::close(fd_);  // only reached on a failure path, where the first error is the one raised
+        ::close(fd_); // only reached on a failure path, where the first error is the one raised
     }
 }
 
-bool CodecFile::IsSameFileAs(const CodecFile& other) const {
+bool CodecFile::IsSameFileAs(const CodecFile& other) const
+{
     return device_ == other.device_ && inode_ == other.inode_;
 }
 
-bool CodecFile::IsSameFileAs(const std::string& name) const {
+bool CodecFile::IsSameFileAs(const std::string& name) const
+{
     struct stat info {};
     return ::stat(name.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
 }
 
-void CodecFile::Truncate() {
+void CodecFile::Truncate()
+{
     if (!regular_) {
         return;
     }
@@ -134,12 +150,14 @@ void CodecFile::Truncate() {
     }
 }
 
-void CodecFile::AdviseSequential() {
+void CodecFile::AdviseSequential()
+{
     // Only a hint for read-ahead: a host that ignores it reads the file just the same.
     (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size) {
+std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size)
+{
     for (;;) {
         const ssize_t got = ::read(fd_, data, size);
         if (got >= 0) {
@@ -151,7 +169,8 @@ std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size) {
     }
 }
 
-void CodecFile::Write(const std::uint8_t* data, std::size_t size) {
+void CodecFile::Write(const std::uint8_t* data, std::size_t size)
+{
     while (size > 0) {
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0) {
@@ -161,14 +180,15 @@ void CodecFile::Write(const std::uint8_t* data, std::size_t size) {
             RaiseHostError(errno, name_);
         }
         if (put == 0) {
-            throw EInOutError(101, "Disk full");  // nothing stored and no reason given
+            throw EInOutError(101, "Disk full"); // nothing stored and no reason given
         }
         data += put;
         size -= static_cast<std::size_t>(put);
     }
 }
 
-void CodecFile::Close() {
+void CodecFile::Close()
+{
     const int fd = fd_;
     fd_ = -1;
     // Linux releases the descriptor even when close reports EINTR, so it is never retried.

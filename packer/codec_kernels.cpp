@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::int64_t kMaxCount = 255;
 
-inline void PutPair(std::uint8_t* o, std::int64_t count, std::uint8_t v) {
+inline void PutPair(std::uint8_t* o, std::int64_t count, std::uint8_t v)
+{
     const auto pair = static_cast<std::uint16_t>(count | (v << 8));
     std::memcpy(o, &pair, 2);
 }
@@ -25,7 +26,8 @@ inline void PutPair(std::uint8_t* o, std::int64_t count, std::uint8_t v) {
 // ends, which are skipped whole.
 
 #if CODEC_X86
-inline std::uint64_t RunEnds64(const std::uint8_t* p) {
+inline std::uint64_t RunEnds64(const std::uint8_t* p)
+{
     std::uint64_t equal = 0;
     for (int k = 0; k < 4; ++k) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
@@ -37,7 +39,8 @@ inline std::uint64_t RunEnds64(const std::uint8_t* p) {
 }
 
 // No two neighbours equal and no run open: every byte is a pair (1, b).
-inline std::uint8_t* PutSingles64(std::uint8_t* o, const std::uint8_t* block) {
+inline std::uint8_t* PutSingles64(std::uint8_t* o, const std::uint8_t* block)
+{
     const __m128i ones = _mm_set1_epi8(1);
     for (int k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
@@ -47,7 +50,8 @@ inline std::uint8_t* PutSingles64(std::uint8_t* o, const std::uint8_t* block) {
     return o + 128;
 }
 #else
-inline std::uint64_t RunEnds64(const std::uint8_t* p) {
+inline std::uint64_t RunEnds64(const std::uint8_t* p)
+{
     std::uint64_t ends = 0;
     for (int j = 0; j < 64; ++j) {
         ends |= static_cast<std::uint64_t>(p[j] != p[j + 1]) << j;
@@ -57,8 +61,9 @@ inline std::uint64_t RunEnds64(const std::uint8_t* p) {
 #endif
 
 // Any run length: a run that began long before the block is cut into pairs of 255.
-std::uint8_t* PutEndsOneByOne(BlockWriter& out, std::uint8_t* o, const std::uint8_t* data,
-                              std::int64_t base, std::uint64_t ends, std::int64_t& start) {
+std::uint8_t* PutEndsOneByOne(BlockWriter& out, std::uint8_t* o, const std::uint8_t* data, std::int64_t base,
+                              std::uint64_t ends, std::int64_t& start)
+{
     while (ends != 0) {
         const std::int64_t last = base + __builtin_ctzll(ends);
         ends &= ends - 1;
@@ -71,8 +76,9 @@ std::uint8_t* PutEndsOneByOne(BlockWriter& out, std::uint8_t* o, const std::uint
 }
 
 // Every run that ends in the block is at most 255 long.
-inline std::uint8_t* PutShortRuns(std::uint8_t* o, const std::uint8_t* data, std::int64_t base,
-                                  std::uint64_t ends, std::int64_t& start) {
+inline std::uint8_t* PutShortRuns(std::uint8_t* o, const std::uint8_t* data, std::int64_t base, std::uint64_t ends,
+                                  std::int64_t& start)
+{
     std::int64_t s = start;
     while (ends != 0) {
         const std::int64_t last = base + __builtin_ctzll(ends);
@@ -89,7 +95,9 @@ inline std::uint8_t* PutShortRuns(std::uint8_t* o, const std::uint8_t* data, std
 // For each 8-bit mask, the byte shuffle that moves the 16-bit lanes whose bit is set to the front.
 struct LaneCompressTable {
     alignas(16) std::uint8_t shuffle[256][16];
-    constexpr LaneCompressTable() : shuffle{} {
+    constexpr LaneCompressTable()
+        : shuffle{}
+    {
         for (int mask = 0; mask < 256; ++mask) {
             int to = 0;
             for (int lane = 0; lane < 8; ++lane) {
@@ -110,9 +118,10 @@ constexpr LaneCompressTable kLaneCompress;
 // Eight bytes at a time, in 16-bit lanes: each lane gets the start of the run it belongs to
 // (a running maximum of the starts so far, offset by 256 so that "no start" can be 0), its run
 // length follows, and the lanes where a run ends are packed to the front and stored as pairs.
-__attribute__((target("ssse3,popcnt"), noinline)) std::uint8_t* PutShortRunsVector(
-    std::uint8_t* o, const std::uint8_t* data, std::int64_t base, std::uint64_t ends,
-    std::int64_t& start) {
+__attribute__((target("ssse3,popcnt"), noinline)) std::uint8_t*
+PutShortRunsVector(std::uint8_t* o, const std::uint8_t* data, std::int64_t base, std::uint64_t ends,
+                   std::int64_t& start)
+{
     const __m128i lane = _mm_setr_epi16(256, 257, 258, 259, 260, 261, 262, 263);
     const __m128i laneEnd = _mm_add_epi16(lane, _mm_set1_epi16(1));
     const __m128i laneBit = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
@@ -132,8 +141,7 @@ __attribute__((target("ssse3,popcnt"), noinline)) std::uint8_t* PutShortRunsVect
         const __m128i length = _mm_sub_epi16(laneEnd, runStart);
         const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + at));
         const __m128i pairs = _mm_or_si128(length, _mm_unpacklo_epi8(zero, values));
-        const __m128i shuffle =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneCompress.shuffle[groupEnds]));
+        const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneCompress.shuffle[groupEnds]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(pairs, shuffle));
         o += 2 * __builtin_popcount(groupEnds);
         if (groupEnds != 0) {
@@ -152,10 +160,9 @@ constexpr int kFewEnds = 16;
 // Up to kFewEnds run ends, all runs at most 255 long, without a branch per run: always kFewEnds
 // steps. A step past the last end stores a made-up pair beyond the new end, where the next
 // block's pairs overwrite it.
-[[gnu::always_inline]] inline std::uint8_t* PutFewShortRuns(std::uint8_t* o,
-                                                            const std::uint8_t* data,
-                                                            std::int64_t base, std::uint64_t ends,
-                                                            std::int64_t& start) {
+[[gnu::always_inline]] inline std::uint8_t* PutFewShortRuns(std::uint8_t* o, const std::uint8_t* data,
+                                                            std::int64_t base, std::uint64_t ends, std::int64_t& start)
+{
     std::int64_t s = start;
     std::uint64_t left = ends;
     for (int k = 0; k < kFewEnds; ++k) {
@@ -170,8 +177,9 @@ constexpr int kFewEnds = 16;
 
 // The bytes from i to checked that no whole block covers, compared one at a time; gives back
 // the start of the run still open after them.
-inline std::int64_t PutRunsOneByOne(BlockWriter& out, const std::uint8_t* data, std::int64_t i,
-                                    std::int64_t checked, std::int64_t start) {
+inline std::int64_t PutRunsOneByOne(BlockWriter& out, const std::uint8_t* data, std::int64_t i, std::int64_t checked,
+                                    std::int64_t start)
+{
     for (; i < checked; ++i) {
         if (data[i] != data[i + 1]) {
             PutRun(out, data[i], i + 1 - start);
@@ -182,9 +190,10 @@ inline std::int64_t PutRunsOneByOne(BlockWriter& out, const std::uint8_t* data, 
 }
 
 template <bool kVector>
-[[gnu::always_inline]] inline void PutRunsEndingBeforeIn(BlockWriter& out, const std::uint8_t* data,
-                                                         std::size_t size, std::int64_t& runStart) {
-    const auto checked = static_cast<std::int64_t>(size) - 1;  // bytes with a right neighbour
+[[gnu::always_inline]] inline void PutRunsEndingBeforeIn(BlockWriter& out, const std::uint8_t* data, std::size_t size,
+                                                         std::int64_t& runStart)
+{
+    const auto checked = static_cast<std::int64_t>(size) - 1; // bytes with a right neighbour
     std::int64_t start = runStart;
     std::int64_t i = 0;
     for (; i + 64 <= checked; i += 64) {
@@ -214,14 +223,15 @@ template <bool kVector>
     runStart = PutRunsOneByOne(out, data, i, checked, start);
 }
 
-void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std::size_t size,
-                                 std::int64_t& runStart) {
+void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
+{
     PutRunsEndingBeforeIn<false>(out, data, size, runStart);
 }
 
 #if CODEC_X86
-[[gnu::target("ssse3,popcnt,bmi")]] void PutRunsEndingBeforeVector(
-    BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart) {
+[[gnu::target("ssse3,popcnt,bmi")]] void PutRunsEndingBeforeVector(BlockWriter& out, const std::uint8_t* data,
+                                                                   std::size_t size, std::int64_t& runStart)
+{
     PutRunsEndingBeforeIn<true>(out, data, size, runStart);
 }
 
@@ -230,15 +240,15 @@ void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std
 // front, each end minus the one before it is its run's length, and lengths and bytes are
 // interleaved into pairs.
 [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,lzcnt,bmi")]] void
-PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t size,
-                        std::int64_t& runStart) {
+PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
+{
     alignas(64) static constexpr auto kTables = [] {
         std::array<std::array<std::uint8_t, 64>, 4> t{};
         for (int j = 0; j < 64; ++j) {
-            t[0][j] = static_cast<std::uint8_t>(j);                          // positions
-            t[1][j] = static_cast<std::uint8_t>(j == 0 ? 0 : j - 1);         // one lane up
-            t[2][j] = static_cast<std::uint8_t>(j / 2 + (j % 2 ? 64 : 0));   // pairs 0..31
-            t[3][j] = static_cast<std::uint8_t>(32 + j / 2 + (j % 2 ? 64 : 0));  // pairs 32..63
+            t[0][j] = static_cast<std::uint8_t>(j); // positions
+            t[1][j] = static_cast<std::uint8_t>(j == 0 ? 0 : j - 1); // one lane up
+            t[2][j] = static_cast<std::uint8_t>(j / 2 + (j % 2 ? 64 : 0)); // pairs 0..31
+            t[3][j] = static_cast<std::uint8_t>(32 + j / 2 + (j % 2 ? 64 : 0)); // pairs 32..63
         }
         return t;
     }();
@@ -247,7 +257,7 @@ PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t 
     const __m512i firstPairs = _mm512_load_si512(kTables[2].data());
     const __m512i lastPairs = _mm512_load_si512(kTables[3].data());
 
-    const auto checked = static_cast<std::int64_t>(size) - 1;  // bytes with a right neighbour
+    const auto checked = static_cast<std::int64_t>(size) - 1; // bytes with a right neighbour
     std::int64_t start = runStart;
     std::int64_t i = 0;
     for (; i + 64 <= checked; i += 64) {
@@ -263,8 +273,7 @@ PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t 
             // Lengths are taken modulo 256, which is exact since no run here is longer than 255.
             const __m512i endAt = _mm512_maskz_compress_epi8(ends, position);
             const __m512i before = _mm512_set1_epi8(static_cast<char>(start - i - 1));
-            const __m512i endBefore =
-                _mm512_mask_permutexvar_epi8(before, ~__mmask64{1}, oneLaneUp, endAt);
+            const __m512i endBefore = _mm512_mask_permutexvar_epi8(before, ~__mmask64{1}, oneLaneUp, endAt);
             const __m512i length = _mm512_sub_epi8(endAt, endBefore);
             const __m512i value = _mm512_maskz_compress_epi8(ends, bytes);
             _mm512_storeu_si512(o, _mm512_permutex2var_epi8(length, firstPairs, value));
@@ -283,7 +292,8 @@ PutRunsEndingBeforeWide(BlockWriter& out, const std::uint8_t* data, std::size_t 
 
 #if CODEC_X86
 // One run of count bytes v, 16 bytes at a time.
-inline std::uint8_t* Fill16(std::uint8_t* o, std::uint8_t v, unsigned count) {
+inline std::uint8_t* Fill16(std::uint8_t* o, std::uint8_t v, unsigned count)
+{
     const __m128i fill = _mm_set1_epi8(static_cast<char>(v));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), fill);
     for (unsigned k = 16; k < count; k += 16) {
@@ -292,7 +302,8 @@ inline std::uint8_t* Fill16(std::uint8_t* o, std::uint8_t v, unsigned count) {
     return o + count;
 }
 
-void ExpandPairsSse2(BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
+void ExpandPairsSse2(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+{
     std::size_t k = 0;
     while (k < count) {
         std::uint8_t* o = out.Reserve(kKernelRoom);
@@ -308,7 +319,9 @@ void ExpandPairsSse2(BlockWriter& out, const std::uint8_t* pairs, std::size_t co
 // spreads their eight values over the 8 + popcount(mask) bytes they expand to.
 struct SpreadTable {
     alignas(16) std::uint8_t shuffle[256][16];
-    constexpr SpreadTable() : shuffle{} {
+    constexpr SpreadTable()
+        : shuffle{}
+    {
         for (int twos = 0; twos < 256; ++twos) {
             int to = 0;
             for (int pair = 0; pair < 8; ++pair) {
@@ -327,8 +340,9 @@ constexpr SpreadTable kSpread;
 
 // Up to eight pairs: all eight at once when their counts are 1 or 2 (random bytes, text), else
 // one run at a time with 32-byte stores, which cover most short runs in one store.
-[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::uint8_t* ExpandEight(
-    std::uint8_t* o, const std::uint8_t* pairs, std::size_t n) {
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::uint8_t*
+ExpandEight(std::uint8_t* o, const std::uint8_t* pairs, std::size_t n)
+{
     if (n == 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
         const __m128i counts = _mm_and_si128(x, _mm_set1_epi16(0x00FF));
@@ -336,11 +350,9 @@ constexpr SpreadTable kSpread;
         const __m128i isShort = _mm_or_si128(_mm_cmpeq_epi16(counts, _mm_set1_epi16(1)), isTwo);
         if (_mm_movemask_epi8(isShort) == 0xFFFF) {
             const __m128i zero = _mm_setzero_si128();
-            const auto twos =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isTwo, zero)));
+            const auto twos = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isTwo, zero)));
             const __m128i values = _mm_packus_epi16(_mm_srli_epi16(x, 8), zero);
-            const __m128i spread =
-                _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[twos]));
+            const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[twos]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(values, spread));
             return o + 8 + __builtin_popcount(twos);
         }
@@ -357,8 +369,8 @@ constexpr SpreadTable kSpread;
     return o;
 }
 
-[[gnu::target("avx2,popcnt")]] void ExpandPairsAvx2(BlockWriter& out, const std::uint8_t* pairs,
-                                                    std::size_t count) {
+[[gnu::target("avx2,popcnt")]] void ExpandPairsAvx2(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+{
     std::size_t k = 0;
     while (k < count) {
         std::uint8_t* o = out.Reserve(kKernelRoom);
@@ -374,8 +386,9 @@ constexpr SpreadTable kSpread;
 // spread to where each run starts (a run of 2 leaves a gap), and each gap takes the byte before
 // it. Where a run starts follows from the mask of the 2s: each pair gives a 1 bit for its first
 // byte, then a 0 bit for its second byte when it has one.
-[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt,avx2")]] void ExpandPairsWide(
-    BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
+[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt,avx2")]] void
+ExpandPairsWide(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+{
     constexpr std::uint64_t kEven = 0x5555555555555555;
     alignas(64) static constexpr auto kOneLaneUp = [] {
         std::array<std::uint8_t, 64> t{};
@@ -394,15 +407,13 @@ constexpr SpreadTable kSpread;
         while (k < stop) {
             if (stop - k >= 32) {
                 const __m512i x = _mm512_loadu_si512(pairs + 2 * k);
-                const __mmask64 shortCount =
-                    _mm512_mask_cmple_epu8_mask(kEven, _mm512_sub_epi8(x, one), one);
+                const __mmask64 shortCount = _mm512_mask_cmple_epu8_mask(kEven, _mm512_sub_epi8(x, one), one);
                 if (shortCount == kEven) {
                     const std::uint64_t twos = _mm512_mask_cmpeq_epi8_mask(kEven, x, two);
                     const std::uint64_t firsts = _pext_u64(kEven, kEven | (twos << 1));
                     const __m512i values = _mm512_maskz_compress_epi8(~kEven, x);
                     const __m512i spread = _mm512_maskz_expand_epi8(firsts, values);
-                    const __m512i filled =
-                        _mm512_mask_permutexvar_epi8(spread, ~firsts, oneLaneUp, spread);
+                    const __m512i filled = _mm512_mask_permutexvar_epi8(spread, ~firsts, oneLaneUp, spread);
                     _mm512_storeu_si512(o, filled);
                     o += 32 + _mm_popcnt_u64(twos);
                     k += 32;
@@ -418,7 +429,8 @@ constexpr SpreadTable kSpread;
 }
 
 #else
-void ExpandPairsPortable(BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
+void ExpandPairsPortable(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+{
     std::size_t k = 0;
     while (k < count) {
         std::uint8_t* o = out.Reserve(kKernelRoom);
@@ -432,9 +444,10 @@ void ExpandPairsPortable(BlockWriter& out, const std::uint8_t* pairs, std::size_
 }
 #endif
 
-}  // namespace
+} // namespace
 
-void PutRun(BlockWriter& out, std::uint8_t v, std::int64_t len) {
+void PutRun(BlockWriter& out, std::uint8_t v, std::int64_t len)
+{
     while (len > 0) {
         std::uint8_t* o = out.Reserve(2);
         const std::int64_t count = std::min(len, kMaxCount);
@@ -444,34 +457,35 @@ void PutRun(BlockWriter& out, std::uint8_t v, std::int64_t len) {
     }
 }
 
-KernelLevel BestKernelLevel() {
+KernelLevel BestKernelLevel()
+{
 #if CODEC_X86
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2")) {
+        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2")) {
         return KernelLevel::Avx512;
     }
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-        __builtin_cpu_supports("bmi")) {
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")) {
         return KernelLevel::Avx2;
     }
 #endif
     return KernelLevel::Baseline;
 }
 
-KernelLevel& CurrentKernelLevel() {
+KernelLevel& CurrentKernelLevel()
+{
     static KernelLevel level = BestKernelLevel();
     return level;
 }
 
-void SetKernelLevel(KernelLevel level) {
+void SetKernelLevel(KernelLevel level)
+{
     CurrentKernelLevel() = std::min(level, BestKernelLevel());
 }
 
-void PutRunsEndingBefore(BlockWriter& out, const std::uint8_t* data, std::size_t size,
-                         std::int64_t& runStart) {
+void PutRunsEndingBefore(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
+{
     switch (CurrentKernelLevel()) {
 #if CODEC_X86
     case KernelLevel::Avx512:
@@ -486,7 +500,8 @@ void PutRunsEndingBefore(BlockWriter& out, const std::uint8_t* data, std::size_t
     }
 }
 
-void ExpandPairs(BlockWriter& out, const std::uint8_t* pairs, std::size_t count) {
+void ExpandPairs(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+{
 #if CODEC_X86
     switch (CurrentKernelLevel()) {
     case KernelLevel::Avx512:

@@ -3,9 +3,13 @@
 #include <cstring>
 
 BlockReader::BlockReader(CodecFile& file, std::size_t capacity)
-    : file_(file), buffer_(new std::uint8_t[capacity]), capacity_(capacity) {}
+    : file_(file)
+    , buffer_(new std::uint8_t[capacity])
+    , capacity_(capacity)
+{}
 
-std::size_t BlockReader::Refill(std::size_t keep) {
+std::size_t BlockReader::Refill(std::size_t keep)
+{
     if (keep > 0) {
         std::memmove(buffer_.get(), buffer_.get() + size_ - keep, keep);
     }

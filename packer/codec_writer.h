@@ -15,7 +15,8 @@ public:
 
     // Gives a pointer with at least n bytes free behind it (n <= room), writing out first if
     // needed.
-    std::uint8_t* Reserve(std::size_t n) {
+    std::uint8_t* Reserve(std::size_t n)
+    {
         if (static_cast<std::size_t>(limit_ - end_) < n) {
             Flush();
         }

@@ -11,8 +11,17 @@
 
 namespace {
 
-enum class Operation { Pack, Unpack };
-enum class TargetAfter { Kept, Absent, Empty, Folder, NotAFile };
+enum class Operation {
+    Pack,
+    Unpack
+};
+enum class TargetAfter {
+    Kept,
+    Absent,
+    Empty,
+    Folder,
+    NotAFile
+};
 
 const Bytes kPlain = Hex("41 41 42");
 const Bytes kPacked = Hex("02 41 01 42");
@@ -21,7 +30,8 @@ const Bytes kKept = Hex("6B 65 65 70");
 // Names are taken inside the test's folder unless they are empty or absolute.
 class CodecFailure : public TempDirTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempDirTest::SetUp();
         WriteBytes(Path("plain"), kPlain);
         WriteBytes(Path("packed"), kPacked);
@@ -31,12 +41,11 @@ protected:
         std::filesystem::create_directory(Path("folder"));
     }
 
-    std::string Name(const std::string& name) const {
-        return name.empty() || name[0] == '/' ? name : Path(name);
-    }
+    std::string Name(const std::string& name) const { return name.empty() || name[0] == '/' ? name : Path(name); }
 
     // Runs the operation and gives back the error it raised; fails the test when none is raised.
-    static EInOutError Failure(Operation op, const std::string& source, const std::string& target) {
+    static EInOutError Failure(Operation op, const std::string& source, const std::string& target)
+    {
         try {
             if (op == Operation::Pack) {
                 PackFile(source, target);
@@ -61,11 +70,15 @@ struct FailureRow {
     TargetAfter after;
 };
 
-void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const FailureRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class FailureRows : public CodecFailure, public ::testing::WithParamInterface<FailureRow> {};
 
-TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected) {
+TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected)
+{
     const FailureRow& row = GetParam();
     const EInOutError error = Failure(row.op, Name(row.source), Name(row.target));
     EXPECT_EQ(error.code(), row.code);
@@ -96,7 +109,8 @@ TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected) {
 
 const std::string kLongPart(300, 'x');
 
-std::string DeepName() {
+std::string DeepName()
+{
     std::string name;
     while (name.size() < 5000) {
         name += "folder/../";
@@ -110,42 +124,47 @@ constexpr const char* kNotFound = "File not found";
 constexpr const char* kInvalid = "Invalid filename";
 constexpr const char* kDenied = "File access denied";
 
-INSTANTIATE_TEST_SUITE_P(Host, FailureRows, ::testing::Values(
-    FailureRow{"MissingSourceKeepsTarget", Op::Pack, "missing", "kept", 2, kNotFound, After::Kept},
-    FailureRow{"MissingSourceCreatesNoTarget", Op::Pack, "missing", "new", 2, kNotFound, After::Absent},
-    FailureRow{"MissingPackedKeepsTarget", Op::Unpack, "missing", "kept", 2, kNotFound, After::Kept},
-    FailureRow{"MissingSourceOtherSpelling", Op::Pack, "folder/../missing", "new", 2, kNotFound, After::Absent},
-    FailureRow{"MissingSourceFolder", Op::Pack, "nofolder/plain", "kept", 3, kInvalid, After::Kept},
-    FailureRow{"MissingTargetFolder", Op::Pack, "plain", "nofolder/new", 3, kInvalid, After::Absent},
-    FailureRow{"MissingTargetFolderUnpack", Op::Unpack, "packed", "nofolder/new", 3, kInvalid, After::Absent},
-    FailureRow{"SourceFolderPartIsFile", Op::Pack, "file/plain", "kept", 3, kInvalid, After::Kept},
-    FailureRow{"TargetFolderPartIsFile", Op::Pack, "plain", "file/new", 3, kInvalid, After::Absent},
-    FailureRow{"SourceNameTooLong", Op::Pack, kLongPart, "kept", 3, kInvalid, After::Kept},
-    FailureRow{"TargetNameTooLong", Op::Pack, "plain", kLongPart, 3, kInvalid, After::Absent},
-    FailureRow{"SourcePathTooLong", Op::Unpack, DeepName(), "kept", 3, kInvalid, After::Kept},
-    FailureRow{"EmptySourceName", Op::Pack, "", "kept", 3, kInvalid, After::Kept},
-    FailureRow{"EmptyTargetName", Op::Pack, "plain", "", 3, kInvalid, After::NotAFile},
-    FailureRow{"EmptyPackedName", Op::Unpack, "", "kept", 3, kInvalid, After::Kept},
-    FailureRow{"EmptyTargetNameUnpack", Op::Unpack, "packed", "", 3, kInvalid, After::NotAFile},
+const FailureRow kHost[] = {
+    {"MissingSourceKeepsTarget", Op::Pack, "missing", "kept", 2, kNotFound, After::Kept},
+    {"MissingSourceCreatesNoTarget", Op::Pack, "missing", "new", 2, kNotFound, After::Absent},
+    {"MissingPackedKeepsTarget", Op::Unpack, "missing", "kept", 2, kNotFound, After::Kept},
+    {"MissingSourceOtherSpelling", Op::Pack, "folder/../missing", "new", 2, kNotFound, After::Absent},
+    {"MissingSourceFolder", Op::Pack, "nofolder/plain", "kept", 3, kInvalid, After::Kept},
+    {"MissingTargetFolder", Op::Pack, "plain", "nofolder/new", 3, kInvalid, After::Absent},
+    {"MissingTargetFolderUnpack", Op::Unpack, "packed", "nofolder/new", 3, kInvalid, After::Absent},
+    {"SourceFolderPartIsFile", Op::Pack, "file/plain", "kept", 3, kInvalid, After::Kept},
+    {"TargetFolderPartIsFile", Op::Pack, "plain", "file/new", 3, kInvalid, After::Absent},
+    {"SourceNameTooLong", Op::Pack, kLongPart, "kept", 3, kInvalid, After::Kept},
+    {"TargetNameTooLong", Op::Pack, "plain", kLongPart, 3, kInvalid, After::Absent},
+    {"SourcePathTooLong", Op::Unpack, DeepName(), "kept", 3, kInvalid, After::Kept},
+    {"EmptySourceName", Op::Pack, "", "kept", 3, kInvalid, After::Kept},
+    {"EmptyTargetName", Op::Pack, "plain", "", 3, kInvalid, After::NotAFile},
+    {"EmptyPackedName", Op::Unpack, "", "kept", 3, kInvalid, After::Kept},
+    {"EmptyTargetNameUnpack", Op::Unpack, "packed", "", 3, kInvalid, After::NotAFile},
     // The host would end each name at its NUL and open the file "plain", "packed" or "kept".
-    FailureRow{"NulInSourceName", Op::Pack, std::string("plain\0.x", 8), "kept", 3, kInvalid, After::Kept},
-    FailureRow{"NulInTargetName", Op::Pack, "plain", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
-    FailureRow{"NulInPackedName", Op::Unpack, std::string("packed\0.x", 9), "kept", 3, kInvalid, After::Kept},
-    FailureRow{"NulInTargetNameUnpack", Op::Unpack, "packed", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
-    FailureRow{"TargetIsFolder", Op::Pack, "plain", "folder", 5, kDenied, After::Folder},
-    FailureRow{"TargetIsFolderUnpack", Op::Unpack, "packed", "folder", 5, kDenied, After::Folder},
-    FailureRow{"SourceIsFolder", Op::Pack, "folder", "new", 5, kDenied, After::Absent},
-    FailureRow{"EmptySourceEmptiesTarget", Op::Pack, "empty", "kept", 100, "Read beyond end of file", After::Empty},
-    FailureRow{"NoSpace", Op::Pack, "plain", "/dev/full", 101, "Disk full", After::NotAFile},
-    FailureRow{"NoSpaceUnpack", Op::Unpack, "packed", "/dev/full", 101, "Disk full", After::NotAFile},
+    {"NulInSourceName", Op::Pack, std::string("plain\0.x", 8), "kept", 3, kInvalid, After::Kept},
+    {"NulInTargetName", Op::Pack, "plain", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
+    {"NulInPackedName", Op::Unpack, std::string("packed\0.x", 9), "kept", 3, kInvalid, After::Kept},
+    {"NulInTargetNameUnpack", Op::Unpack, "packed", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
+    {"TargetIsFolder", Op::Pack, "plain", "folder", 5, kDenied, After::Folder},
+    {"TargetIsFolderUnpack", Op::Unpack, "packed", "folder", 5, kDenied, After::Folder},
+    {"SourceIsFolder", Op::Pack, "folder", "new", 5, kDenied, After::Absent},
+    {"EmptySourceEmptiesTarget", Op::Pack, "empty", "kept", 100, "Read beyond end of file", After::Empty},
+    {"NoSpace", Op::Pack, "plain", "/dev/full", 101, "Disk full", After::NotAFile},
+    {"NoSpaceUnpack", Op::Unpack, "packed", "/dev/full", 101, "Disk full", After::NotAFile},
     // Reading unmapped memory through /proc fails with EIO: an error number without a name of its own.
-    FailureRow{"OtherHostError", Op::Pack, "/proc/self/mem", "new", EIO, "I/O error 5", After::Empty}),
-    [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+    {"OtherHostError", Op::Pack, "/proc/self/mem", "new", EIO, "I/O error 5", After::Empty},
+};
 
-TEST_F(CodecFailure, NoSpaceAfterManyBlocksLeavesSourceIntact) {
+INSTANTIATE_TEST_SUITE_P(Host, FailureRows, ::testing::ValuesIn(kHost),
+                         [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+TEST_F(CodecFailure, NoSpaceAfterManyBlocksLeavesSourceIntact)
+{
     std::mt19937 random(7);
     Bytes plain(3 << 20);
-    for (auto& b : plain) b = static_cast<std::uint8_t>(random() % 3);
+    for (auto& b : plain)
+        b = static_cast<std::uint8_t>(random() % 3);
     WriteBytes(Path("big"), plain);
     EXPECT_EQ(Failure(Operation::Pack, Path("big"), "/dev/full").code(), 101);
     EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("big"))));
@@ -155,15 +174,19 @@ TEST_F(CodecFailure, NoSpaceAfterManyBlocksLeavesSourceIntact) {
 struct SameFileRow {
     const char* name;
     Operation op;
-    const char* file;   // the file that exists, with content
-    const char* other;  // the second name for it
+    const char* file; // the file that exists, with content
+    const char* other; // the second name for it
 };
 
-void PrintTo(const SameFileRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SameFileRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SameFile : public CodecFailure, public ::testing::WithParamInterface<SameFileRow> {};
 
-TEST_P(SameFile, IsRefusedAndLeftIntact) {
+TEST_P(SameFile, IsRefusedAndLeftIntact)
+{
     const SameFileRow& row = GetParam();
     ASSERT_EQ(::link(Path("plain").c_str(), Path("hard").c_str()), 0) << std::strerror(errno);
     ASSERT_EQ(::symlink("plain", Path("soft").c_str()), 0) << std::strerror(errno);
@@ -175,19 +198,25 @@ TEST_P(SameFile, IsRefusedAndLeftIntact) {
     EXPECT_TRUE(SameBytes(before, ReadBytes(Path(row.file))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SameFile, ::testing::Values(
-    SameFileRow{"SameName", Op::Pack, "plain", "plain"},
-    SameFileRow{"SameNameUnpack", Op::Unpack, "packed", "packed"},
-    SameFileRow{"DotSpelling", Op::Pack, "plain", "./plain"},
-    SameFileRow{"DoubleSlashSpelling", Op::Pack, "plain", "folder//..//plain"},
-    SameFileRow{"ParentSpellingUnpack", Op::Unpack, "packed", "folder/../packed"},
-    SameFileRow{"HardLink", Op::Pack, "plain", "hard"},
-    SameFileRow{"HardLinkUnpack", Op::Unpack, "plain", "hard"},
-    SameFileRow{"SymbolicLink", Op::Pack, "plain", "soft"},
-    SameFileRow{"SymbolicLinkUnpack", Op::Unpack, "plain", "soft"}),
-    [](const ::testing::TestParamInfo<SameFileRow>& info) { return std::string(info.param.name); });
+const SameFileRow kNames[] = {
+    {"SameName", Op::Pack, "plain", "plain"},
+    {"SameNameUnpack", Op::Unpack, "packed", "packed"},
+    {"DotSpelling", Op::Pack, "plain", "./plain"},
+    {"DoubleSlashSpelling", Op::Pack, "plain", "folder//..//plain"},
+    {"ParentSpellingUnpack", Op::Unpack, "packed", "folder/../packed"},
+    {"HardLink", Op::Pack, "plain", "hard"},
+    {"HardLinkUnpack", Op::Unpack, "plain", "hard"},
+    {"SymbolicLink", Op::Pack, "plain", "soft"},
+    {"SymbolicLinkUnpack", Op::Unpack, "plain", "soft"},
+};
 
-TEST_F(CodecFailure, SameFileIsRefusedEvenWhenItCannotBeWritten) {
+INSTANTIATE_TEST_SUITE_P(Names, SameFile, ::testing::ValuesIn(kNames),
+                         [](const ::testing::TestParamInfo<SameFileRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CodecFailure, SameFileIsRefusedEvenWhenItCannotBeWritten)
+{
     std::string why;
     if (!MakeUnwritable(Path("plain"), &why)) {
         GTEST_SKIP() << why;
@@ -198,21 +227,22 @@ TEST_F(CodecFailure, SameFileIsRefusedEvenWhenItCannotBeWritten) {
     EXPECT_TRUE(SameBytes(kPlain, ReadBytes(Path("plain"))));
 }
 
-TEST_F(CodecFailure, UnwritableTargetIsDeniedAndKept) {
+TEST_F(CodecFailure, UnwritableTargetIsDeniedAndKept)
+{
     std::string why;
     if (!MakeUnwritable(Path("kept"), &why)) {
         GTEST_SKIP() << why;
     }
     for (const Operation op : {Operation::Pack, Operation::Unpack}) {
-        const EInOutError error =
-            Failure(op, Path(op == Operation::Pack ? "plain" : "packed"), Path("kept"));
+        const EInOutError error = Failure(op, Path(op == Operation::Pack ? "plain" : "packed"), Path("kept"));
         EXPECT_EQ(error.code(), 5);
         EXPECT_STREQ(error.what(), "File access denied");
         EXPECT_TRUE(SameBytes(kKept, ReadBytes(Path("kept"))));
     }
 }
 
-TEST_F(CodecFailure, UnwritableSourcesArePackedAndUnpacked) {
+TEST_F(CodecFailure, UnwritableSourcesArePackedAndUnpacked)
+{
     std::string why;
     if (!MakeUnwritable(Path("plain"), &why) || !MakeUnwritable(Path("packed"), &why)) {
         GTEST_SKIP() << why;
@@ -228,7 +258,8 @@ TEST_F(CodecFailure, UnwritableSourcesArePackedAndUnpacked) {
 // Sets the soft limit on descriptors for one scope, and puts the old one back.
 class DescriptorLimit {
 public:
-    explicit DescriptorLimit(rlim_t soft) {
+    explicit DescriptorLimit(rlim_t soft)
+    {
         ::getrlimit(RLIMIT_NOFILE, &old_);
         rlimit lowered = old_;
         lowered.rlim_cur = soft;
@@ -242,13 +273,15 @@ private:
     bool ok_ = false;
 };
 
-int LowestFreeDescriptor() {
+int LowestFreeDescriptor()
+{
     const int fd = ::dup(0);
     ::close(fd);
     return fd;
 }
 
-TEST_F(CodecFailure, NoDescriptorLeftForSourceOrTarget) {
+TEST_F(CodecFailure, NoDescriptorLeftForSourceOrTarget)
+{
     const int lowest = LowestFreeDescriptor();
     ASSERT_GE(lowest, 0);
     // No descriptor at all: the source cannot be opened. One: the target cannot.
@@ -267,18 +300,19 @@ TEST_F(CodecFailure, NoDescriptorLeftForSourceOrTarget) {
     }
 }
 
-TEST_F(CodecFailure, NoDescriptorStaysOpenAfterAnyCall) {
+TEST_F(CodecFailure, NoDescriptorStaysOpenAfterAnyCall)
+{
     const int before = OpenDescriptorCount();
     const struct {
         Operation op;
         std::string source;
         std::string target;
     } calls[] = {
-        {Operation::Pack, "missing", "new"},        {Operation::Pack, "plain", "folder"},
-        {Operation::Pack, "plain", "/dev/full"},    {Operation::Pack, "empty", "kept"},
-        {Operation::Pack, "plain", "plain"},        {Operation::Pack, "plain", "nofolder/x"},
-        {Operation::Unpack, "plain", "odd.plain"},  {Operation::Unpack, "packed", "/dev/full"},
-        {Operation::Unpack, "packed", "packed"},    {Operation::Pack, "/proc/self/mem", "mem"},
+        {Operation::Pack, "missing", "new"},       {Operation::Pack, "plain", "folder"},
+        {Operation::Pack, "plain", "/dev/full"},   {Operation::Pack, "empty", "kept"},
+        {Operation::Pack, "plain", "plain"},       {Operation::Pack, "plain", "nofolder/x"},
+        {Operation::Unpack, "plain", "odd.plain"}, {Operation::Unpack, "packed", "/dev/full"},
+        {Operation::Unpack, "packed", "packed"},   {Operation::Pack, "/proc/self/mem", "mem"},
     };
     for (const auto& call : calls) {
         Failure(call.op, Name(call.source), Name(call.target));
@@ -288,4 +322,4 @@ TEST_F(CodecFailure, NoDescriptorStaysOpenAfterAnyCall) {
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-inline std::vector<KernelLevel> KernelLevelsOfThisMachine() {
+inline std::vector<KernelLevel> KernelLevelsOfThisMachine()
+{
     std::vector<KernelLevel> levels;
     for (const KernelLevel level : {KernelLevel::Baseline, KernelLevel::Avx2, KernelLevel::Avx512}) {
         if (level <= BestKernelLevel()) {
@@ -16,7 +17,8 @@ inline std::vector<KernelLevel> KernelLevelsOfThisMachine() {
     return levels;
 }
 
-inline std::string KernelLevelName(KernelLevel level) {
+inline std::string KernelLevelName(KernelLevel level)
+{
     switch (level) {
     case KernelLevel::Baseline:
         return "baseline loops";

@@ -17,13 +17,20 @@ struct PackRow {
     Bytes packed;
 };
 
-void PrintTo(const PackRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PackRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
-std::string RowName(const ::testing::TestParamInfo<PackRow>& info) { return info.param.name; }
+std::string RowName(const ::testing::TestParamInfo<PackRow>& info)
+{
+    return info.param.name;
+}
 
 class PackedForm : public TempDirTest, public ::testing::WithParamInterface<PackRow> {};
 
-TEST_P(PackedForm, WritesExactPairsAndReportsBothSizes) {
+TEST_P(PackedForm, WritesExactPairsAndReportsBothSizes)
+{
     const PackRow& row = GetParam();
     WriteBytes(Path("plain"), row.plain);
     WriteBytes(Path("packed"), Hex("EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE"));
@@ -36,37 +43,41 @@ TEST_P(PackedForm, WritesExactPairsAndReportsBothSizes) {
     EXPECT_TRUE(SameBytes(row.plain, ReadBytes(Path("plain")))) << "the source was changed";
 }
 
-const Bytes b1 = Hex("01 62");  // one more byte 'b' after a run of 'a'
+const Bytes b1 = Hex("01 62"); // one more byte 'b' after a run of 'a'
 
-INSTANTIATE_TEST_SUITE_P(ShortInputs, PackedForm, ::testing::Values(
-    PackRow{"OneByte", Hex("41"), Hex("01 41")},
-    PackRow{"TwoEqual", Hex("41 41"), Hex("02 41")},
-    PackRow{"TwoDifferent", Hex("41 42"), Hex("01 41 01 42")},
-    PackRow{"PairThenOther", Hex("41 41 42"), Hex("02 41 01 42")},
-    PackRow{"OtherThenPair", Hex("42 41 41"), Hex("01 42 02 41")},
-    PackRow{"NoNeighboursEqual", Hex("00 FF 00 FF 01"), Hex("01 00 01 FF 01 00 01 FF 01 01")},
-    PackRow{"ZeroAndFFBytes", Hex("00 00 00 FF FF"), Hex("03 00 02 FF")}),
-    RowName);
+const PackRow kShortInputs[] = {
+    {"OneByte", Hex("41"), Hex("01 41")},
+    {"TwoEqual", Hex("41 41"), Hex("02 41")},
+    {"TwoDifferent", Hex("41 42"), Hex("01 41 01 42")},
+    {"PairThenOther", Hex("41 41 42"), Hex("02 41 01 42")},
+    {"OtherThenPair", Hex("42 41 41"), Hex("01 42 02 41")},
+    {"NoNeighboursEqual", Hex("00 FF 00 FF 01"), Hex("01 00 01 FF 01 00 01 FF 01 01")},
+    {"ZeroAndFFBytes", Hex("00 00 00 FF FF"), Hex("03 00 02 FF")},
+};
 
-INSTANTIATE_TEST_SUITE_P(RunsAroundCountLimit, PackedForm, ::testing::Values(
-    PackRow{"Run254", Repeated(254, 'a'), Hex("FE 61")},
-    PackRow{"Run255", Repeated(255, 'a'), Hex("FF 61")},
-    PackRow{"Run256", Repeated(256, 'a'), Hex("FF 61 01 61")},
-    PackRow{"Run509", Repeated(509, 'a'), Hex("FF 61 FE 61")},
-    PackRow{"Run510", Repeated(510, 'a'), Hex("FF 61 FF 61")},
-    PackRow{"Run511", Repeated(511, 'a'), Hex("FF 61 FF 61 01 61")},
-    PackRow{"Run600", Repeated(600, 'a'), Hex("FF 61 FF 61 5A 61")},
-    PackRow{"Run254ThenOther", Concat({Repeated(254, 'a'), Hex("62")}), Concat({Hex("FE 61"), b1})},
-    PackRow{"Run255ThenOther", Concat({Repeated(255, 'a'), Hex("62")}), Concat({Hex("FF 61"), b1})},
-    PackRow{"Run256ThenOther", Concat({Repeated(256, 'a'), Hex("62")}), Concat({Hex("FF 61 01 61"), b1})},
-    PackRow{"Run509ThenOther", Concat({Repeated(509, 'a'), Hex("62")}), Concat({Hex("FF 61 FE 61"), b1})},
-    PackRow{"Run510ThenOther", Concat({Repeated(510, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61"), b1})},
-    PackRow{"Run511ThenOther", Concat({Repeated(511, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 01 61"), b1})},
-    PackRow{"Run600ThenOther", Concat({Repeated(600, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 5A 61"), b1})},
-    PackRow{"OtherThenRun256", Concat({Hex("62"), Repeated(256, 'a')}), Hex("01 62 FF 61 01 61")},
-    PackRow{"Run64", Repeated(64, 0), Hex("40 00")},
-    PackRow{"Run65AfterOther", Concat({Hex("01"), Repeated(65, 0)}), Hex("01 01 41 00")}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(ShortInputs, PackedForm, ::testing::ValuesIn(kShortInputs), RowName);
+
+const PackRow kRunsAroundCountLimit[] = {
+    {"Run254", Repeated(254, 'a'), Hex("FE 61")},
+    {"Run255", Repeated(255, 'a'), Hex("FF 61")},
+    {"Run256", Repeated(256, 'a'), Hex("FF 61 01 61")},
+    {"Run509", Repeated(509, 'a'), Hex("FF 61 FE 61")},
+    {"Run510", Repeated(510, 'a'), Hex("FF 61 FF 61")},
+    {"Run511", Repeated(511, 'a'), Hex("FF 61 FF 61 01 61")},
+    {"Run600", Repeated(600, 'a'), Hex("FF 61 FF 61 5A 61")},
+    {"Run254ThenOther", Concat({Repeated(254, 'a'), Hex("62")}), Concat({Hex("FE 61"), b1})},
+    {"Run255ThenOther", Concat({Repeated(255, 'a'), Hex("62")}), Concat({Hex("FF 61"), b1})},
+    {"Run256ThenOther", Concat({Repeated(256, 'a'), Hex("62")}), Concat({Hex("FF 61 01 61"), b1})},
+    {"Run509ThenOther", Concat({Repeated(509, 'a'), Hex("62")}), Concat({Hex("FF 61 FE 61"), b1})},
+    {"Run510ThenOther", Concat({Repeated(510, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61"), b1})},
+    {"Run511ThenOther", Concat({Repeated(511, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 01 61"), b1})},
+    {"Run600ThenOther", Concat({Repeated(600, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 5A 61"), b1})},
+    {"OtherThenRun256", Concat({Hex("62"), Repeated(256, 'a')}), Hex("01 62 FF 61 01 61")},
+    {"Run64", Repeated(64, 0), Hex("40 00")},
+    {"Run65AfterOther", Concat({Hex("01"), Repeated(65, 0)}), Hex("01 01 41 00")},
+};
+
+INSTANTIATE_TEST_SUITE_P(RunsAroundCountLimit, PackedForm, ::testing::ValuesIn(kRunsAroundCountLimit), RowName);
 
 // Plain files of many shapes and of sizes around the block sizes that a buffered codec is
 // likely to use, so that runs start, end and cross at every kind of boundary.
@@ -75,68 +86,106 @@ struct Shape {
     std::function<Bytes(std::size_t size, std::mt19937& random)> make;
 };
 
-void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
 
-Bytes Runs(std::size_t size, std::mt19937& random, unsigned shortest, unsigned longest) {
+Bytes Runs(std::size_t size, std::mt19937& random, unsigned shortest, unsigned longest)
+{
     Bytes bytes;
     bytes.reserve(size);
     std::uniform_int_distribution<unsigned> length(shortest, longest);
     std::uint8_t value = 0;
     while (bytes.size() < size) {
-        value = static_cast<std::uint8_t>(value + 1 + random() % 255);  // never the same again
+        value = static_cast<std::uint8_t>(value + 1 + random() % 255); // never the same again
         bytes.insert(bytes.end(), std::min<std::size_t>(length(random), size - bytes.size()), value);
     }
     return bytes;
 }
 
 const Shape kShapes[] = {
-    {"Random", [](std::size_t size, std::mt19937& random) {
+    {"Random",
+     [](std::size_t size, std::mt19937& random) {
          Bytes bytes(size);
-         for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+         for (auto& b : bytes)
+             b = static_cast<std::uint8_t>(random());
          return bytes;
      }},
     {"OneValue", [](std::size_t size, std::mt19937&) { return Repeated(size, 0x5A); }},
-    {"Alternating", [](std::size_t size, std::mt19937&) {
+    {"Alternating",
+     [](std::size_t size, std::mt19937&) {
          Bytes bytes(size);
-         for (std::size_t i = 0; i < size; ++i) bytes[i] = i % 2 ? 0xFF : 0x00;
+         for (std::size_t i = 0; i < size; ++i)
+             bytes[i] = i % 2 ? 0xFF : 0x00;
          return bytes;
      }},
-    {"FewEqualNeighbours", [](std::size_t size, std::mt19937& random) {
+    {"FewEqualNeighbours",
+     [](std::size_t size, std::mt19937& random) {
          Bytes bytes(size);
-         for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % 4);
+         for (auto& b : bytes)
+             b = static_cast<std::uint8_t>(random() % 4);
          return bytes;
      }},
     {"ShortRuns", [](std::size_t size, std::mt19937& random) { return Runs(size, random, 1, 16); }},
     {"RunsNear255", [](std::size_t size, std::mt19937& random) { return Runs(size, random, 250, 260); }},
     {"LongRuns", [](std::size_t size, std::mt19937& random) { return Runs(size, random, 300, 100000); }},
-    {"OddByteAtEachEnd", [](std::size_t size, std::mt19937&) {
+    {"OddByteAtEachEnd",
+     [](std::size_t size, std::mt19937&) {
          Bytes bytes = Repeated(size, 0x11);
          bytes.front() = 0x22;
          bytes.back() = 0x33;
          return bytes;
      }},
-    {"RunAcrossMiddle", [](std::size_t size, std::mt19937& random) {
+    {"RunAcrossMiddle",
+     [](std::size_t size, std::mt19937& random) {
          Bytes bytes(size);
-         for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+         for (auto& b : bytes)
+             b = static_cast<std::uint8_t>(random());
          std::fill(bytes.begin() + size / 4, bytes.begin() + size - size / 4, 0x77);
          return bytes;
      }},
 };
 
 constexpr std::size_t kSizes[] = {
-    1, 2, 3, 15, 16, 17, 63, 64, 65, 66, 127, 128, 129, 255, 256, 4095, 4096, 4097,
-    (64 << 10) - 1, 64 << 10, (64 << 10) + 1,
-    (256 << 10) - 1, 256 << 10, (256 << 10) + 1,
-    (512 << 10) - 1, 512 << 10, (512 << 10) + 1,
-    (1 << 20) - 1, 1 << 20, (1 << 20) + 1,
+    1,
+    2,
+    3,
+    15,
+    16,
+    17,
+    63,
+    64,
+    65,
+    66,
+    127,
+    128,
+    129,
+    255,
+    256,
+    4095,
+    4096,
+    4097,
+    (64 << 10) - 1,
+    64 << 10,
+    (64 << 10) + 1,
+    (256 << 10) - 1,
+    256 << 10,
+    (256 << 10) + 1,
+    (512 << 10) - 1,
+    512 << 10,
+    (512 << 10) + 1,
+    (1 << 20) - 1,
+    1 << 20,
+    (1 << 20) + 1,
     (3 << 20) + 17,
 };
 
-class RoundTrip : public TempDirTest,
-                  public ::testing::WithParamInterface<std::tuple<Shape, std::size_t>> {};
+class RoundTrip : public TempDirTest, public ::testing::WithParamInterface<std::tuple<Shape, std::size_t>> {};
 
 // Each set of inner loops that this processor can run, so that all of them are checked here.
-TEST_P(RoundTrip, PacksToReferencePairsAndUnpacksToSource) {
+TEST_P(RoundTrip, PacksToReferencePairsAndUnpacksToSource)
+{
     const auto& [shape, size] = GetParam();
     std::mt19937 random(static_cast<unsigned>(size));
     const Bytes plain = shape.make(size, random);
@@ -158,18 +207,18 @@ TEST_P(RoundTrip, PacksToReferencePairsAndUnpacksToSource) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShapesAndSizes, RoundTrip,
-    ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kSizes)),
-    [](const ::testing::TestParamInfo<RoundTrip::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" +
-               std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(ShapesAndSizes, RoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kSizes)),
+                         [](const ::testing::TestParamInfo<RoundTrip::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 using DeviceTarget = TempDirTest;
 
 // A device has no size of its own; the packed size is then what was written to it.
-TEST_F(DeviceTarget, PackedSizeIsWhatWasWritten) {
+TEST_F(DeviceTarget, PackedSizeIsWhatWasWritten)
+{
     WriteBytes(Path("plain"), Concat({Repeated(300, 'a'), Hex("62")}));
     const PackSizes sizes = PackFile(Path("plain"), "/dev/null");
     EXPECT_EQ(sizes.packed, 6);
@@ -177,7 +226,8 @@ TEST_F(DeviceTarget, PackedSizeIsWhatWasWritten) {
 }
 
 // A generated file says it is empty (procfs) or has a made-up size; what was read is the truth.
-TEST_F(DeviceTarget, GeneratedSourceSizesAreCounted) {
+TEST_F(DeviceTarget, GeneratedSourceSizesAreCounted)
+{
     const Bytes plain = ReadBytes("/proc/version");
     ASSERT_FALSE(plain.empty());
     const PackSizes sizes = PackFile("/proc/version", Path("packed"));
@@ -190,7 +240,8 @@ TEST_F(DeviceTarget, GeneratedSourceSizesAreCounted) {
 using LargeFile = TempDirTest;
 
 // Sizes beyond 32 bits: a sparse file of zeros with a marked last byte, so no disk is used.
-TEST_F(LargeFile, SizesBeyondFourGibibytesAreExact) {
+TEST_F(LargeFile, SizesBeyondFourGibibytesAreExact)
+{
     const std::int64_t size = (std::int64_t{1} << 32) + 3;
     {
         const int fd = ::open(Path("plain").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -217,4 +268,4 @@ TEST_F(LargeFile, SizesBeyondFourGibibytesAreExact) {
     EXPECT_TRUE(SameBytes(expectedTail, tail));
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Bytes ReadBytes(const std::string& path) {
+Bytes ReadBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot read " + path);
@@ -21,7 +22,8 @@ Bytes ReadBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string& path, const Bytes& bytes) {
+void WriteBytes(const std::string& path, const Bytes& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -29,12 +31,14 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     }
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual) {
+::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual)
+{
     const std::size_t common = std::min(expected.size(), actual.size());
     std::size_t at = 0;
     while (at < common && expected[at] == actual[at]) {
@@ -44,8 +48,8 @@ bool Exists(const std::string& path) {
         return ::testing::AssertionSuccess();
     }
     std::ostringstream text;
-    text << "expected " << expected.size() << " bytes, got " << actual.size()
-         << "; first difference at offset " << at << std::hex;
+    text << "expected " << expected.size() << " bytes, got " << actual.size() << "; first difference at offset " << at
+         << std::hex;
     if (at < expected.size()) {
         text << ", expected 0x" << int(expected[at]);
     }
@@ -55,7 +59,8 @@ bool Exists(const std::string& path) {
     return ::testing::AssertionFailure() << text.str();
 }
 
-Bytes Hex(const std::string& text) {
+Bytes Hex(const std::string& text)
+{
     Bytes bytes;
     std::istringstream in(text);
     unsigned value;
@@ -65,9 +70,13 @@ Bytes Hex(const std::string& text) {
     return bytes;
 }
 
-Bytes Repeated(std::size_t count, std::uint8_t value) { return Bytes(count, value); }
+Bytes Repeated(std::size_t count, std::uint8_t value)
+{
+    return Bytes(count, value);
+}
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
     Bytes all;
     for (const Bytes& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
@@ -75,7 +84,8 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-Bytes ReferencePack(const Bytes& plain) {
+Bytes ReferencePack(const Bytes& plain)
+{
     Bytes packed;
     std::size_t i = 0;
     while (i < plain.size()) {
@@ -91,7 +101,8 @@ Bytes ReferencePack(const Bytes& plain) {
     return packed;
 }
 
-Bytes ReferenceUnpack(const Bytes& packed) {
+Bytes ReferenceUnpack(const Bytes& packed)
+{
     Bytes plain;
     for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
         plain.insert(plain.end(), packed[i], packed[i + 1]);
@@ -99,7 +110,8 @@ Bytes ReferenceUnpack(const Bytes& packed) {
     return plain;
 }
 
-int OpenDescriptorCount() {
+int OpenDescriptorCount()
+{
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
@@ -107,13 +119,15 @@ int OpenDescriptorCount() {
     return count;
 }
 
-void TempDirTest::SetUp() {
+void TempDirTest::SetUp()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "codec_test.XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
     dir_ = pattern;
 }
 
-void TempDirTest::TearDown() {
+void TempDirTest::TearDown()
+{
     for (const std::string& path : immutable_) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
@@ -129,13 +143,14 @@ void TempDirTest::TearDown() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-bool TempDirTest::MakeUnwritable(const std::string& path, std::string* why) {
+bool TempDirTest::MakeUnwritable(const std::string& path, std::string* why)
+{
     if (::chmod(path.c_str(), 0444) != 0) {
         *why = std::string("chmod failed: ") + std::strerror(errno);
         return false;
     }
     if (::geteuid() != 0) {
-        return true;  // the permission bits are enough
+        return true; // the permission bits are enough
     }
     // Root ignores permission bits; the immutable attribute stops it too.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -147,8 +162,8 @@ bool TempDirTest::MakeUnwritable(const std::string& path, std::string* why) {
         ::close(fd);
     }
     if (!done) {
-        *why = std::string("running as root, and the file system refused the immutable attribute: ") +
-               std::strerror(err);
+        *why =
+            std::string("running as root, and the file system refused the immutable attribute: ") + std::strerror(err);
         return false;
     }
     immutable_.push_back(path);

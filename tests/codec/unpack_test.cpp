@@ -10,18 +10,22 @@ namespace {
 struct UnpackRow {
     const char* name;
     Bytes packed;
-    Bytes plain;    // what the target holds afterwards
-    int errorCode;  // 0 when unpacking succeeds
+    Bytes plain; // what the target holds afterwards
+    int errorCode; // 0 when unpacking succeeds
 };
 
-void PrintTo(const UnpackRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const UnpackRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class UnpackGiven : public TempDirTest, public ::testing::WithParamInterface<UnpackRow> {};
 
-TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails) {
+TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails)
+{
     const UnpackRow& row = GetParam();
     WriteBytes(Path("packed"), row.packed);
-    WriteBytes(Path("plain"), Hex("EE EE EE EE"));  // an old target is cut first
+    WriteBytes(Path("plain"), Hex("EE EE EE EE")); // an old target is cut first
 
     int code = 0;
     std::string message;
@@ -39,30 +43,35 @@ TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails) {
     EXPECT_TRUE(SameBytes(row.packed, ReadBytes(Path("packed")))) << "the packed file was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnpackGiven, ::testing::Values(
-    UnpackRow{"ZeroCountExpandsToNothing", Hex("00 41 03 42"), Hex("42 42 42"), 0},
-    UnpackRow{"OnlyZeroCounts", Hex("00 41 00 42"), Bytes{}, 0},
-    UnpackRow{"OnePair", Hex("01 41"), Hex("41"), 0},
-    UnpackRow{"FullCount", Hex("FF 41 01 42"), Concat({Repeated(255, 0x41), Hex("42")}), 0},
-    UnpackRow{"SameValueInNeighbours", Hex("03 41 02 41"), Repeated(5, 0x41), 0},
-    UnpackRow{"SixteenSingles", Concat({Hex("01 00 01 01 01 02 01 03 01 04 01 05 01 06 01 07"),
-                                        Hex("01 08 01 09 01 0A 01 0B 01 0C 01 0D 01 0E 01 0F")}),
-              Hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), 0},
-    UnpackRow{"FifteenSinglesAndALongerPair",
-              Concat({Hex("01 00 01 01 01 02 01 03 01 04 01 05 01 06 01 07"),
-                      Hex("01 08 01 09 01 0A 01 0B 01 0C 01 0D 01 0E 11 0F")}),
-              Concat({Hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E"), Repeated(17, 0x0F)}), 0},
-    UnpackRow{"Empty", Bytes{}, Bytes{}, 100},
-    UnpackRow{"CountWithoutValue", Hex("05"), Bytes{}, 100},
-    UnpackRow{"OddLength", Hex("02 41 05"), Hex("41 41"), 100},
-    UnpackRow{"OddLengthAfterZeroCount", Hex("00 41 03"), Bytes{}, 100}),
-    [](const ::testing::TestParamInfo<UnpackRow>& info) { return std::string(info.param.name); });
+const UnpackRow kFiles[] = {
+    {"ZeroCountExpandsToNothing", Hex("00 41 03 42"), Hex("42 42 42"), 0},
+    {"OnlyZeroCounts", Hex("00 41 00 42"), Bytes{}, 0},
+    {"OnePair", Hex("01 41"), Hex("41"), 0},
+    {"FullCount", Hex("FF 41 01 42"), Concat({Repeated(255, 0x41), Hex("42")}), 0},
+    {"SameValueInNeighbours", Hex("03 41 02 41"), Repeated(5, 0x41), 0},
+    {"SixteenSingles",
+     Concat({Hex("01 00 01 01 01 02 01 03 01 04 01 05 01 06 01 07"),
+             Hex("01 08 01 09 01 0A 01 0B 01 0C 01 0D 01 0E 01 0F")}),
+     Hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), 0},
+    {"FifteenSinglesAndALongerPair",
+     Concat({Hex("01 00 01 01 01 02 01 03 01 04 01 05 01 06 01 07"),
+             Hex("01 08 01 09 01 0A 01 0B 01 0C 01 0D 01 0E 11 0F")}),
+     Concat({Hex("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E"), Repeated(17, 0x0F)}), 0},
+    {"Empty", Bytes{}, Bytes{}, 100},
+    {"CountWithoutValue", Hex("05"), Bytes{}, 100},
+    {"OddLength", Hex("02 41 05"), Hex("41 41"), 100},
+    {"OddLengthAfterZeroCount", Hex("00 41 03"), Bytes{}, 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, UnpackGiven, ::testing::ValuesIn(kFiles),
+                         [](const ::testing::TestParamInfo<UnpackRow>& info) { return std::string(info.param.name); });
 
 // Random pairs, counts 0 to 255 with many 1s, in files around the likely block sizes, even and
 // odd; everything up to a missing last value must reach the target.
 class UnpackRandomPairs : public TempDirTest, public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_P(UnpackRandomPairs, ExpandsEveryWholePair) {
+TEST_P(UnpackRandomPairs, ExpandsEveryWholePair)
+{
     const std::size_t size = GetParam();
     std::mt19937 random(static_cast<unsigned>(size));
     Bytes packed(size);
@@ -89,10 +98,20 @@ TEST_P(UnpackRandomPairs, ExpandsEveryWholePair) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs, ::testing::Values(
-    std::size_t{31}, std::size_t{32}, std::size_t{33}, std::size_t{4097},
-    std::size_t{(256 << 10) - 1}, std::size_t{256 << 10}, std::size_t{(256 << 10) + 1},
-    std::size_t{(512 << 10) - 1}, std::size_t{512 << 10}, std::size_t{(512 << 10) + 1},
-    std::size_t{(1 << 20) + 1}, std::size_t{(1 << 20) + 2}, std::size_t{(1 << 20) + 3}));
+constexpr std::size_t kSizes[] = {31,
+                                  32,
+                                  33,
+                                  4097,
+                                  (256 << 10) - 1,
+                                  256 << 10,
+                                  (256 << 10) + 1,
+                                  (512 << 10) - 1,
+                                  512 << 10,
+                                  (512 << 10) + 1,
+                                  (1 << 20) + 1,
+                                  (1 << 20) + 2,
+                                  (1 << 20) + 3};
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs, ::testing::ValuesIn(kSizes));
+
+} // namespace

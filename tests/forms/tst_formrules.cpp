@@ -44,7 +44,8 @@ void TestFormRules::errorBoxText_data()
     QTest::newRow("newline stays") << QByteArray("line\n") << QStringLiteral("line\n");
     QTest::newRow("empty stays empty") << QByteArray() << QString();
     QTest::newRow("high byte is unsigned") << QByteArray("Chyba: \xe1") << QStringLiteral("Chyba: á.");
-    QTest::newRow("code page 1250 text") << QByteArray("Soubor nelze p\xf8\x65\xe8\xedst") << QStringLiteral("Soubor nelze přečíst.");
+    QTest::newRow("code page 1250 text") << QByteArray("Soubor nelze p\xf8\x65\xe8\xedst")
+                                         << QStringLiteral("Soubor nelze přečíst.");
 }
 
 void TestFormRules::errorBoxText()
@@ -59,17 +60,36 @@ void TestFormRules::programTitle_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain program") << "/work/build/bin/runpack" << "en_US" << "runpack";
-    QTest::newRow("no folder") << "codegrid" << "en_US" << "codegrid";
-    QTest::newRow("first keeps its case, rest lowered") << "/opt/RunPack.exe" << "en_US" << "Runpack";
-    QTest::newRow("all capitals") << "/x/CODELIST" << "en_US" << "Codelist";
-    QTest::newRow("cut before the first full stop") << "/x/codelist.tar.gz" << "en_US" << "codelist";
-    QTest::newRow("full stop in a folder does not cut") << "/x/my.dir/Prog" << "en_US" << "Prog";
-    QTest::newRow("leading full stop leaves nothing") << "/x/.hidden" << "en_US" << "";
-    QTest::newRow("empty path") << "" << "en_US" << "";
+    QTest::newRow("plain program") << "/work/build/bin/runpack"
+                                   << "en_US"
+                                   << "runpack";
+    QTest::newRow("no folder") << "codegrid"
+                               << "en_US"
+                               << "codegrid";
+    QTest::newRow("first keeps its case, rest lowered") << "/opt/RunPack.exe"
+                                                        << "en_US"
+                                                        << "Runpack";
+    QTest::newRow("all capitals") << "/x/CODELIST"
+                                  << "en_US"
+                                  << "Codelist";
+    QTest::newRow("cut before the first full stop") << "/x/codelist.tar.gz"
+                                                    << "en_US"
+                                                    << "codelist";
+    QTest::newRow("full stop in a folder does not cut") << "/x/my.dir/Prog"
+                                                        << "en_US"
+                                                        << "Prog";
+    QTest::newRow("leading full stop leaves nothing") << "/x/.hidden"
+                                                      << "en_US"
+                                                      << "";
+    QTest::newRow("empty path") << ""
+                                << "en_US"
+                                << "";
     QTest::newRow("Czech capitals") << QStringLiteral("/x/ŽLUŤOUČKÝ") << "cs_CZ" << QStringLiteral("Žluťoučký");
-    QTest::newRow("Turkish dotless i") << "/x/DIVIDE" << "tr_TR" << QStringLiteral("Dıvıde");
-    QTest::newRow("English i") << "/x/DIVIDE" << "en_US" << "Divide";
+    QTest::newRow("Turkish dotless i") << "/x/DIVIDE"
+                                       << "tr_TR" << QStringLiteral("Dıvıde");
+    QTest::newRow("English i") << "/x/DIVIDE"
+                               << "en_US"
+                               << "Divide";
 }
 
 void TestFormRules::programTitle()

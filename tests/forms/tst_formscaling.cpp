@@ -28,7 +28,7 @@ int Scaled(int value, int textHeight)
 {
     return static_cast<int>(std::lround(double(value) * textHeight / 13.0));
 }
-}  // namespace
+} // namespace
 
 // A whole program's form on a screen of 144 dpi, as CreateForm builds it.
 class TestFormScaling : public QObject {
@@ -53,13 +53,13 @@ void TestFormScaling::formScalesByTextHeight()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 
-    QCOMPARE(form->font().pixelSize(), 17);  // 11 * 144 / 96 = 16.5, rounded up
+    QCOMPARE(form->font().pixelSize(), 17); // 11 * 144 / 96 = 16.5, rounded up
     const int textHeight = QFontMetrics(form->font()).height();
     QVERIFY2(textHeight > 13, qPrintable(QString::number(textHeight)));
     QCOMPARE(form->Scale().TextHeight(), textHeight);
 
-    QCOMPARE(form->Button1->geometry(), QRect(Scaled(8, textHeight), Scaled(64, textHeight), Scaled(73, textHeight),
-                                              Scaled(33, textHeight)));
+    QCOMPARE(form->Button1->geometry(),
+             QRect(Scaled(8, textHeight), Scaled(64, textHeight), Scaled(73, textHeight), Scaled(33, textHeight)));
     QCOMPARE(form->Edit1->geometry(), QRect(Scaled(240, textHeight), Scaled(80, textHeight), Scaled(57, textHeight),
                                             form->Edit1->fontMetrics().height() + 8));
     QCOMPARE(form->Label1->pos(), QPoint(Scaled(240, textHeight), Scaled(64, textHeight)));

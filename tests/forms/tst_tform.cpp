@@ -97,7 +97,7 @@ QString ErrorOf(const std::function<void()>& action)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 class TestTForm : public QObject {
     Q_OBJECT
@@ -142,7 +142,8 @@ void TestTForm::buildsAndBindsControls()
     QCOMPARE(form.Button1->geometry(), QRect(8, 64, 73, 33));
     // A label sizes itself to its text; an edit's height comes from its font.
     const QFontMetrics metrics(form.font());
-    QCOMPARE(form.Label1->geometry(), QRect(8, 8, metrics.horizontalAdvance("Rozbalený soubor") + 4, metrics.height() + 4));
+    QCOMPARE(form.Label1->geometry(),
+             QRect(8, 8, metrics.horizontalAdvance("Rozbalený soubor") + 4, metrics.height() + 4));
     QCOMPARE(form.Edit1->geometry(), QRect(100, 8, 113, metrics.height() + 8));
     QCOMPARE(form.Label1->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form.Button1->font(), form.font());
@@ -162,26 +163,48 @@ void TestTForm::designFaultsFailLoudly_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("named");
-    QTest::newRow("unknown control property")
-        << R"("Text": "hello")" << R"("Text": "hello", "Colour": 3)" << "no property \"Colour\"";
-    QTest::newRow("property value of the wrong kind")
-        << R"("Options": ["HideReadOnly"])" << R"("Options": ["Bogus"])" << "Bogus";
-    QTest::newRow("unknown member") << R"("Name": "Button2")" << R"("Name": "Button9")" << "no member \"Button9\"";
+    QTest::newRow("unknown control property") << R"("Text": "hello")"
+                                              << R"("Text": "hello", "Colour": 3)"
+                                              << "no property \"Colour\"";
+    QTest::newRow("property value of the wrong kind") << R"("Options": ["HideReadOnly"])"
+                                                      << R"("Options": ["Bogus"])"
+                                                      << "Bogus";
+    QTest::newRow("unknown member") << R"("Name": "Button2")"
+                                    << R"("Name": "Button9")"
+                                    << "no member \"Button9\"";
     QTest::newRow("member of another class") << R"("Class": "TButton", "Name": "Button2")"
-                                             << R"("Class": "TEdit", "Name": "Button2")" << "Button2 cannot hold a TEdit";
-    QTest::newRow("unknown class") << R"("Class": "TEdit")" << R"("Class": "TMemo")" << "unknown control class \"TMemo\"";
-    QTest::newRow("unknown handler") << R"("OnClick": "Clicked")" << R"("OnClick": "Vanished")" << "no handler Vanished(QObject*)";
-    QTest::newRow("unknown event") << R"("OnClick": "Clicked")" << R"("OnHover": "Clicked")" << "no event \"OnHover\"";
+                                             << R"("Class": "TEdit", "Name": "Button2")"
+                                             << "Button2 cannot hold a TEdit";
+    QTest::newRow("unknown class") << R"("Class": "TEdit")"
+                                   << R"("Class": "TMemo")"
+                                   << "unknown control class \"TMemo\"";
+    QTest::newRow("unknown handler") << R"("OnClick": "Clicked")"
+                                     << R"("OnClick": "Vanished")"
+                                     << "no handler Vanished(QObject*)";
+    QTest::newRow("unknown event") << R"("OnClick": "Clicked")"
+                                   << R"("OnHover": "Clicked")"
+                                   << "no event \"OnHover\"";
     QTest::newRow("unknown form property") << R"("Caption": "Zkušební formulář")"
-                                           << R"("Caption": "x", "Colour": 1)" << "no property \"Colour\"";
+                                           << R"("Caption": "x", "Colour": 1)"
+                                           << "no property \"Colour\"";
     QTest::newRow("unknown creation handler") << R"("Caption": "Zkušební formulář")"
-                                              << R"("Caption": "x", "OnCreate": "Nowhere")" << "no handler Nowhere(QObject*)";
-    QTest::newRow("place that is no number") << R"("Left": 8, "Top": 64)" << R"("Left": "8", "Top": 64)" << "\"Left\"";
-    QTest::newRow("place that is no whole number") << R"("Left": 8, "Top": 64)" << R"("Left": 8.5, "Top": 64)" << "\"Left\"";
-    QTest::newRow("place beyond any screen") << R"("Left": 8, "Top": 64)" << R"("Left": 1e12, "Top": 64)" << "\"Left\"";
-    QTest::newRow("place for a control without one")
-        << R"("Name": "Dialog1",)" << R"("Name": "Dialog1", "Left": 3,)" << "has no place";
-    QTest::newRow("form without font") << R"("Font": { "Name": "MS Sans Serif", "Height": 11 },)" << "" << "\"Font\"";
+                                              << R"("Caption": "x", "OnCreate": "Nowhere")"
+                                              << "no handler Nowhere(QObject*)";
+    QTest::newRow("place that is no number") << R"("Left": 8, "Top": 64)"
+                                             << R"("Left": "8", "Top": 64)"
+                                             << "\"Left\"";
+    QTest::newRow("place that is no whole number") << R"("Left": 8, "Top": 64)"
+                                                   << R"("Left": 8.5, "Top": 64)"
+                                                   << "\"Left\"";
+    QTest::newRow("place beyond any screen") << R"("Left": 8, "Top": 64)"
+                                             << R"("Left": 1e12, "Top": 64)"
+                                             << "\"Left\"";
+    QTest::newRow("place for a control without one") << R"("Name": "Dialog1",)"
+                                                     << R"("Name": "Dialog1", "Left": 3,)"
+                                                     << "has no place";
+    QTest::newRow("form without font") << R"("Font": { "Name": "MS Sans Serif", "Height": 11 },)"
+                                       << ""
+                                       << "\"Font\"";
 }
 
 void TestTForm::designFaultsFailLoudly()
@@ -274,8 +297,10 @@ void TestTForm::handlerExceptionShowsErrorBox_data()
 {
     QTest::addColumn<QString>("handler");
     QTest::addColumn<QString>("text");
-    QTest::newRow("std::exception") << "ThrowsStd" << "Broken handler.";
-    QTest::newRow("anything else") << "ThrowsOther" << "Unknown exception.";
+    QTest::newRow("std::exception") << "ThrowsStd"
+                                    << "Broken handler.";
+    QTest::newRow("anything else") << "ThrowsOther"
+                                   << "Unknown exception.";
 }
 
 void TestTForm::handlerExceptionShowsErrorBox()

@@ -1,6 +1,6 @@
-#include "Komprim_Unit.h"
 #include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
+#include "Komprim_Unit.h"
 #include "ModalWatcher.h"
 #include "ProgramTitle.h"
 #include "TApplication.h"
@@ -102,17 +102,28 @@ void TestPackerWindow::controls_data()
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("chainPosition");
-    QTest::newRow("Button1") << "Button1" << "TButton" << QRect(8, 64, 73, 33) << "Komprimovat" << 0;
-    QTest::newRow("Button2") << "Button2" << "TButton" << QRect(80, 64, 89, 33) << "Dekomprimovat" << 1;
-    QTest::newRow("Button3") << "Button3" << "TButton" << QRect(168, 64, 65, 33) << "Konec" << 2;
-    QTest::newRow("StaticText1") << "StaticText1" << "TStaticText" << QRect(240, 64, 69, 17) << QStringLiteral("Kompr. poměr") << 3;
-    QTest::newRow("EditProc") << "EditProc" << "TEdit" << QRect(240, 80, 57, 21) << "0" << 4;
-    QTest::newRow("StaticText2") << "StaticText2" << "TStaticText" << QRect(8, 8, 89, 17) << QStringLiteral("Rozbalený soubor") << 5;
-    QTest::newRow("EditRozbaleny") << "EditRozbaleny" << "TEdit" << QRect(120, 8, 113, 21) << "" << 6;
-    QTest::newRow("Button4") << "Button4" << "TButton" << QRect(232, 8, 65, 25) << QStringLiteral("procházet") << 7;
-    QTest::newRow("StaticText3") << "StaticText3" << "TStaticText" << QRect(8, 40, 77, 17) << QStringLiteral("Sbalený soubor") << 8;
-    QTest::newRow("EditSbaleny") << "EditSbaleny" << "TEdit" << QRect(120, 32, 113, 21) << "" << 9;
-    QTest::newRow("Button5") << "Button5" << "TButton" << QRect(232, 32, 65, 25) << QStringLiteral("procházet") << 10;
+    QTest::newRow("Button1") << "Button1"
+                             << "TButton" << QRect(8, 64, 73, 33) << "Komprimovat" << 0;
+    QTest::newRow("Button2") << "Button2"
+                             << "TButton" << QRect(80, 64, 89, 33) << "Dekomprimovat" << 1;
+    QTest::newRow("Button3") << "Button3"
+                             << "TButton" << QRect(168, 64, 65, 33) << "Konec" << 2;
+    QTest::newRow("StaticText1") << "StaticText1"
+                                 << "TStaticText" << QRect(240, 64, 69, 17) << QStringLiteral("Kompr. poměr") << 3;
+    QTest::newRow("EditProc") << "EditProc"
+                              << "TEdit" << QRect(240, 80, 57, 21) << "0" << 4;
+    QTest::newRow("StaticText2") << "StaticText2"
+                                 << "TStaticText" << QRect(8, 8, 89, 17) << QStringLiteral("Rozbalený soubor") << 5;
+    QTest::newRow("EditRozbaleny") << "EditRozbaleny"
+                                   << "TEdit" << QRect(120, 8, 113, 21) << "" << 6;
+    QTest::newRow("Button4") << "Button4"
+                             << "TButton" << QRect(232, 8, 65, 25) << QStringLiteral("procházet") << 7;
+    QTest::newRow("StaticText3") << "StaticText3"
+                                 << "TStaticText" << QRect(8, 40, 77, 17) << QStringLiteral("Sbalený soubor") << 8;
+    QTest::newRow("EditSbaleny") << "EditSbaleny"
+                                 << "TEdit" << QRect(120, 32, 113, 21) << "" << 9;
+    QTest::newRow("Button5") << "Button5"
+                             << "TButton" << QRect(232, 32, 65, 25) << QStringLiteral("procházet") << 10;
 }
 
 void TestPackerWindow::controls()
@@ -154,8 +165,8 @@ void TestPackerWindow::controls()
 void TestPackerWindow::tabKeyVisitsButtonsAndEdits()
 {
     Form1->Button1->setFocus(Qt::TabFocusReason);
-    const QList<QWidget*> expected{Form1->Button2,       Form1->Button3, Form1->EditProc,    Form1->EditRozbaleny,
-                                   Form1->Button4,       Form1->EditSbaleny, Form1->Button5, Form1->Button1};
+    const QList<QWidget*> expected{Form1->Button2, Form1->Button3,     Form1->EditProc, Form1->EditRozbaleny,
+                                   Form1->Button4, Form1->EditSbaleny, Form1->Button5,  Form1->Button1};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -179,10 +190,24 @@ void TestPackerWindow::packingShowsRatio_data()
     QTest::addColumn<QByteArray>("plain");
     QTest::addColumn<QByteArray>("packed");
     QTest::addColumn<QString>("ratio");
-    QTest::newRow("4 equal bytes") << QByteArray("AAAA") << QByteArray("\x04" "A") << "50.00 %";
-    QTest::newRow("no two neighbours equal") << QByteArray("ABCD") << QByteArray("\x01" "A" "\x01" "B" "\x01" "C" "\x01" "D")
+    QTest::newRow("4 equal bytes") << QByteArray("AAAA")
+                                   << QByteArray("\x04"
+                                                 "A")
+                                   << "50.00 %";
+    QTest::newRow("no two neighbours equal") << QByteArray("ABCD")
+                                             << QByteArray("\x01"
+                                                           "A"
+                                                           "\x01"
+                                                           "B"
+                                                           "\x01"
+                                                           "C"
+                                                           "\x01"
+                                                           "D")
                                              << "200.00 %";
-    QTest::newRow("64 equal bytes, half rounds up") << QByteArray(64, 'z') << QByteArray("\x40" "z") << " 3.13 %";
+    QTest::newRow("64 equal bytes, half rounds up") << QByteArray(64, 'z')
+                                                    << QByteArray("\x40"
+                                                                  "z")
+                                                    << " 3.13 %";
 }
 
 void TestPackerWindow::packingShowsRatio()
@@ -202,7 +227,11 @@ void TestPackerWindow::packingShowsRatio()
 
 void TestPackerWindow::unpackingLeavesRatio()
 {
-    WriteFile(folder_.filePath("input.rle"), QByteArray("\x00" "A" "\x03" "B", 4));
+    WriteFile(folder_.filePath("input.rle"), QByteArray("\x00"
+                                                        "A"
+                                                        "\x03"
+                                                        "B",
+                                                        4));
     Form1->EditProc->setText("12.34 %");
     TypeInto(Form1->EditSbaleny, folder_.filePath("input.rle"));
     TypeInto(Form1->EditRozbaleny, folder_.filePath("output.bin"));
@@ -217,7 +246,9 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing source") << "no-such-file.bin" << "never-written.rle" << "File not found.";
+    QTest::newRow("missing source") << "no-such-file.bin"
+                                    << "never-written.rle"
+                                    << "File not found.";
     // As pasted: the host would cut the name at the NUL and overwrite "victim".
     QTest::newRow("NUL in target name") << "plain.bin" << QStringLiteral("victim") + QChar(0) + ".p"
                                         << "Invalid filename.";
@@ -289,7 +320,8 @@ void TestPackerWindow::windowSurvivesHundredFailuresInARow()
     WriteFile(folder_.filePath("missing.bin"), QByteArray(4, 'A'));
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
-    QCOMPARE(ReadFile(folder_.filePath("target.rle")), QByteArray("\x04" "A"));
+    QCOMPARE(ReadFile(folder_.filePath("target.rle")), QByteArray("\x04"
+                                                                  "A"));
 }
 
 void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
@@ -297,9 +329,7 @@ void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
     const QString chosen = QDir(folder_.path()).filePath("picked.bin");
     Form1->EditSbaleny->setText("typed names are not shown in the dialog");
 
-    ModalWatcher<QFileDialog> first([&](QFileDialog* dialog) {
-        ConfirmFileDialog(dialog, chosen);
-    });
+    ModalWatcher<QFileDialog> first([&](QFileDialog* dialog) { ConfirmFileDialog(dialog, chosen); });
     QTest::mouseClick(Form1->Button4, Qt::LeftButton);
     QVERIFY(first.Seen());
     QCOMPARE(Form1->EditRozbaleny->text(), chosen);

@@ -17,7 +17,8 @@
 
 namespace {
 
-int RunOperation(const std::string& operation, const char* source, const char* target) {
+int RunOperation(const std::string& operation, const char* source, const char* target)
+{
     try {
         if (operation == "pack") {
             PackFile(source, target);
@@ -31,9 +32,10 @@ int RunOperation(const std::string& operation, const char* source, const char* t
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Write failures are reported as I/O errors, not by a signal that ends the process.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
         ::_exit(RunOperation(operation, argv[2], argv[3]));
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     if (::wait4(worker, &status, 0, &usage) != worker) {
         std::perror("wait4");
         return 2;

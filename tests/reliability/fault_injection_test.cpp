@@ -25,22 +25,25 @@
 
 namespace {
 
-enum class Operation { Pack, Unpack };
+enum class Operation {
+    Pack,
+    Unpack
+};
 
 // What the target holds afterwards.
 enum class Leftover {
-    Untouched,     // the old target, never written or cut
-    Empty,         // created and cut, nothing written
-    PairPrefix,    // a non-empty proper prefix of the expected output, cut at a pair (pack) or byte
-    BytePrefix,    // a non-empty proper prefix, cut anywhere: a write stored only part of its bytes
-    Whole,         // the complete expected output
+    Untouched, // the old target, never written or cut
+    Empty, // created and cut, nothing written
+    PairPrefix, // a non-empty proper prefix of the expected output, cut at a pair (pack) or byte
+    BytePrefix, // a non-empty proper prefix, cut anywhere: a write stored only part of its bytes
+    Whole, // the complete expected output
 };
 
 struct FaultCase {
     const char* name;
     Operation operation;
     std::vector<PlannedFault> faults;
-    int code;             // 0: the operation succeeds
+    int code; // 0: the operation succeeds
     const char* message;
     Leftover leftover;
 };
@@ -49,7 +52,8 @@ const std::string kOldTarget = "the old target, which must survive a failed open
 
 // The plain file: runs of 1 to 4 bytes with now and then one of 200 to 700, so pairs of every
 // count occur and both files span many of the codec's reads and writes.
-const std::string& PlainBytes() {
+const std::string& PlainBytes()
+{
     static const std::string bytes = [] {
         std::mt19937 prng(5);
         std::string plain;
@@ -63,7 +67,8 @@ const std::string& PlainBytes() {
     return bytes;
 }
 
-const std::string& PackedBytes() {
+const std::string& PackedBytes()
+{
     static const std::string bytes = reference::Pack(PlainBytes());
     return bytes;
 }
@@ -72,54 +77,53 @@ const FileCall Open = FileCall::Open, Truncate = FileCall::Truncate, Read = File
                ShortWrite = FileCall::ShortWrite, Close = FileCall::Close;
 
 // Pack and unpack meet the same faults; only what a prefix is cut at differs.
-std::vector<FaultCase> Cases() {
+std::vector<FaultCase> Cases()
+{
     std::vector<FaultCase> cases;
     for (Operation op : {Operation::Pack, Operation::Unpack}) {
         auto row = [op](const char* name, std::vector<PlannedFault> faults, int code, const char* message,
-                        Leftover leftover) {
-            return FaultCase{name, op, std::move(faults), code, message, leftover};
-        };
+                        Leftover leftover) { return FaultCase{name, op, std::move(faults), code, message, leftover}; };
         cases.push_back(row("no descriptor left for the file read", {{Open, 0, EMFILE, false}}, 4,
                             "Too many open files", Leftover::Untouched));
-        cases.push_back(row("no descriptor left for the target", {{Open, 1, EMFILE, false}}, 4,
-                            "Too many open files", Leftover::Untouched));
-        cases.push_back(row("cutting the old target fails", {{Truncate, 0, EIO, false}}, EIO, "I/O error 5",
+        cases.push_back(row("no descriptor left for the target", {{Open, 1, EMFILE, false}}, 4, "Too many open files",
                             Leftover::Untouched));
-        cases.push_back(row("read error at the first read", {{Read, 0, EIO, false}}, EIO, "I/O error 5",
-                            Leftover::Empty));
-        cases.push_back(row("read error after three reads", {{Read, 3, EIO, false}}, EIO, "I/O error 5",
-                            Leftover::PairPrefix));
-        cases.push_back(row("no space at the first write", {{Write, 0, ENOSPC, true}}, 101, "Disk full",
-                            Leftover::Empty));
-        cases.push_back(row("no space after two writes", {{Write, 2, ENOSPC, true}}, 101, "Disk full",
-                            Leftover::PairPrefix));
-        cases.push_back(row("quota exceeded after two writes", {{Write, 2, EDQUOT, true}}, 101, "Disk full",
-                            Leftover::PairPrefix));
-        cases.push_back(row("file too large after two writes", {{Write, 2, EFBIG, true}}, 101, "Disk full",
-                            Leftover::PairPrefix));
-        cases.push_back(row("write error after two writes", {{Write, 2, EIO, false}}, EIO, "I/O error 5",
-                            Leftover::PairPrefix));
+        cases.push_back(
+            row("cutting the old target fails", {{Truncate, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Untouched));
+        cases.push_back(
+            row("read error at the first read", {{Read, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Empty));
+        cases.push_back(
+            row("read error after three reads", {{Read, 3, EIO, false}}, EIO, "I/O error 5", Leftover::PairPrefix));
+        cases.push_back(
+            row("no space at the first write", {{Write, 0, ENOSPC, true}}, 101, "Disk full", Leftover::Empty));
+        cases.push_back(
+            row("no space after two writes", {{Write, 2, ENOSPC, true}}, 101, "Disk full", Leftover::PairPrefix));
+        cases.push_back(
+            row("quota exceeded after two writes", {{Write, 2, EDQUOT, true}}, 101, "Disk full", Leftover::PairPrefix));
+        cases.push_back(
+            row("file too large after two writes", {{Write, 2, EFBIG, true}}, 101, "Disk full", Leftover::PairPrefix));
+        cases.push_back(
+            row("write error after two writes", {{Write, 2, EIO, false}}, EIO, "I/O error 5", Leftover::PairPrefix));
         // A disk that fills up mid-write stores part of the block, then refuses the rest.
-        cases.push_back(row("short write, then no space", {{ShortWrite, 2, 0, false}, {Write, 3, ENOSPC, true}},
-                            101, "Disk full", Leftover::BytePrefix));
+        cases.push_back(row("short write, then no space", {{ShortWrite, 2, 0, false}, {Write, 3, ENOSPC, true}}, 101,
+                            "Disk full", Leftover::BytePrefix));
         // A short write alone is not a failure: the rest of the block is written by the next call.
-        cases.push_back(row("short write, then room again", {{ShortWrite, 2, 0, false}}, 0, "",
-                            Leftover::Whole));
+        cases.push_back(row("short write, then room again", {{ShortWrite, 2, 0, false}}, 0, "", Leftover::Whole));
         // A signal that interrupts a call is no failure of the file: the call is made again.
         cases.push_back(row("read interrupted by a signal", {{Read, 1, EINTR, false}}, 0, "", Leftover::Whole));
         cases.push_back(row("write interrupted by a signal", {{Write, 1, EINTR, false}}, 0, "", Leftover::Whole));
-        cases.push_back(row("closing the target fails", {{Close, 0, EIO, false}}, EIO, "I/O error 5",
-                            Leftover::Whole));
+        cases.push_back(row("closing the target fails", {{Close, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Whole));
     }
     return cases;
 }
 
 // Names the row in failure messages instead of dumping its bytes.
-void PrintTo(const FaultCase& c, std::ostream* os) {
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
-std::string TestName(const testing::TestParamInfo<FaultCase>& info) {
+std::string TestName(const testing::TestParamInfo<FaultCase>& info)
+{
     std::string name = info.param.operation == Operation::Pack ? "Pack_" : "Unpack_";
     for (const char* c = info.param.name; *c != '\0'; ++c) {
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -128,7 +132,8 @@ std::string TestName(const testing::TestParamInfo<FaultCase>& info) {
 }
 
 // Offset of the first byte where a and b differ, for messages that point at the fault.
-std::size_t FirstDifference(const std::string& a, const std::string& b) {
+std::size_t FirstDifference(const std::string& a, const std::string& b)
+{
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) {
         ++i;
@@ -138,7 +143,8 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
 
 class FaultInjection : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten) {
+TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
+{
     const FaultCase& c = GetParam();
     const bool packing = c.operation == Operation::Pack;
     const std::string& input = packing ? PlainBytes() : PackedBytes();
@@ -231,9 +237,10 @@ TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Codec, FaultInjection, testing::ValuesIn(Cases()), TestName);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     testing::InitGoogleTest(&argc, argv);
     if (!InjectedFaults::Available()) {
         std::fprintf(stderr, "libfiu's POSIX preload library is not loaded: run this under `fiu-run -x`\n");

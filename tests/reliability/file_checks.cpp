@@ -11,14 +11,17 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
+[[noreturn]] void Fail(const std::string& what)
+{
     throw std::system_error(errno, std::generic_category(), what);
 }
 
 // Holds a descriptor for the helpers below and closes it on every way out.
 class Descriptor {
 public:
-    Descriptor(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {
+    Descriptor(const std::string& path, int flags)
+        : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644))
+    {
         if (fd_ < 0) {
             Fail("open " + path);
         }
@@ -32,9 +35,10 @@ private:
     int fd_;
 };
 
-}  // namespace
+} // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path)
+{
     Descriptor file(path, O_RDONLY);
     std::string bytes;
     std::vector<char> block(1 << 20);
@@ -50,7 +54,8 @@ std::string ReadWholeFile(const std::string& path) {
     }
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
+void WriteWholeFile(const std::string& path, std::string_view bytes)
+{
     Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
     while (!bytes.empty()) {
         const ssize_t put = ::write(file.get(), bytes.data(), bytes.size());
@@ -61,7 +66,8 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-std::uint64_t FileChecksum(const std::string& path) {
+std::uint64_t FileChecksum(const std::string& path)
+{
     Descriptor file(path, O_RDONLY);
     std::vector<unsigned char> block(1 << 20);
     std::uint64_t hash = 14695981039346656037ull;
@@ -79,7 +85,8 @@ std::uint64_t FileChecksum(const std::string& path) {
     }
 }
 
-std::map<int, std::string> OpenDescriptors() {
+std::map<int, std::string> OpenDescriptors()
+{
     std::map<int, std::string> open;
     DIR* dir = ::opendir("/proc/self/fd");
     if (dir == nullptr) {

@@ -22,7 +22,8 @@ struct Counter {
 std::vector<Counter> gCounters;
 std::map<std::string, std::size_t, std::less<>> gCounterOfPoint;
 
-std::vector<std::string> PointsOf(FileCall call) {
+std::vector<std::string> PointsOf(FileCall call)
+{
     switch (call) {
     case FileCall::Open:
         return {"posix/io/oc/open", "posix/stdio/oc/fopen"};
@@ -43,7 +44,8 @@ std::vector<std::string> PointsOf(FileCall call) {
     throw std::logic_error("unknown call kind");
 }
 
-int DecideCall(const char* name, int*, void**, unsigned int*) {
+int DecideCall(const char* name, int*, void**, unsigned int*)
+{
     const auto found = gCounterOfPoint.find(std::string_view(name));
     if (found == gCounterOfPoint.end()) {
         return 0;
@@ -55,16 +57,18 @@ int DecideCall(const char* name, int*, void**, unsigned int*) {
     return fails ? 1 : 0;
 }
 
-void InitOnce() {
+void InitOnce()
+{
     static const bool ready = fiu_init(0) == 0;
     if (!ready) {
         throw std::runtime_error("fiu_init failed");
     }
 }
 
-}  // namespace
+} // namespace
 
-bool InjectedFaults::Available() {
+bool InjectedFaults::Available()
+{
     InitOnce();
     const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -80,7 +84,8 @@ bool InjectedFaults::Available() {
     return put < 0 && err == EIO;
 }
 
-InjectedFaults::InjectedFaults(const std::vector<PlannedFault>& plan) {
+InjectedFaults::InjectedFaults(const std::vector<PlannedFault>& plan)
+{
     InitOnce();
     if (!gCounterOfPoint.empty()) {
         throw std::logic_error("only one InjectedFaults may be alive at a time");
@@ -107,11 +112,13 @@ InjectedFaults::InjectedFaults(const std::vector<PlannedFault>& plan) {
     }
 }
 
-InjectedFaults::~InjectedFaults() {
+InjectedFaults::~InjectedFaults()
+{
     DisableAll();
 }
 
-void InjectedFaults::DisableAll() {
+void InjectedFaults::DisableAll()
+{
     for (const std::string& point : enabled_) {
         fiu_disable(point.c_str());
     }
@@ -119,6 +126,7 @@ void InjectedFaults::DisableAll() {
     gCounterOfPoint.clear();
 }
 
-int InjectedFaults::fired(std::size_t i) const {
+int InjectedFaults::fired(std::size_t i) const
+{
     return gCounters.at(i).fired;
 }

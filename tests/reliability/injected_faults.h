@@ -8,13 +8,20 @@
 #include <vector>
 
 // The kinds of call; each covers every libc entry point that does that job.
-enum class FileCall { Open, Truncate, Read, Write, ShortWrite, Close };
+enum class FileCall {
+    Open,
+    Truncate,
+    Read,
+    Write,
+    ShortWrite,
+    Close
+};
 
 struct PlannedFault {
     FileCall call;
-    int callsBefore;   // calls of this kind that succeed first
-    int error;         // errno of the failing call (ignored for ShortWrite, which stores fewer bytes)
-    bool onward;       // every later call fails too, as on a disk that stays full
+    int callsBefore; // calls of this kind that succeed first
+    int error; // errno of the failing call (ignored for ShortWrite, which stores fewer bytes)
+    bool onward; // every later call fails too, as on a disk that stays full
 };
 
 class InjectedFaults {

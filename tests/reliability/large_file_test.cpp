@@ -27,7 +27,8 @@ const std::string kTail("\x41\x42\x42\x43\x00\x00\xFF", 7);
 constexpr std::int64_t kZeros = kPlainSize - 7;
 const std::string kTailPairs("\x0A\x00\x01\x41\x02\x42\x01\x43\x02\x00\x01\xFF", 12);
 
-void Check(bool ok, const std::string& what) {
+void Check(bool ok, const std::string& what)
+{
     if (!ok) {
         throw std::system_error(errno, std::generic_category(), what);
     }
@@ -35,7 +36,9 @@ void Check(bool ok, const std::string& what) {
 
 class File {
 public:
-    File(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {
+    File(const std::string& path, int flags)
+        : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644))
+    {
         Check(fd_ >= 0, "open " + path);
     }
     File(const File&) = delete;
@@ -44,7 +47,8 @@ public:
     int fd() const { return fd_; }
 
     // Reads up to size bytes, fewer only at the end.
-    std::size_t ReadFully(char* data, std::size_t size) {
+    std::size_t ReadFully(char* data, std::size_t size)
+    {
         std::size_t done = 0;
         while (done < size) {
             const ssize_t got = ::read(fd_, data + done, size - done);
@@ -61,13 +65,15 @@ private:
     int fd_;
 };
 
-std::int64_t SizeOf(const std::string& path) {
+std::int64_t SizeOf(const std::string& path)
+{
     struct stat info {};
     Check(::stat(path.c_str(), &info) == 0, "stat " + path);
     return info.st_size;
 }
 
-TEST(LargeFile, PacksAndUnpacksAFilePastFourGiB) {
+TEST(LargeFile, PacksAndUnpacksAFilePastFourGiB)
+{
     ScratchDir dir;
     struct statvfs disk {};
     ASSERT_EQ(::statvfs(dir.path().c_str(), &disk), 0);
@@ -85,7 +91,7 @@ TEST(LargeFile, PacksAndUnpacksAFilePastFourGiB) {
 
     const PackSizes sizes = PackFile(plain, packed);
 
-    const std::int64_t pairsOfZeros = kZeros / 255 + 1;  // 255 does not divide kZeros
+    const std::int64_t pairsOfZeros = kZeros / 255 + 1; // 255 does not divide kZeros
     ASSERT_EQ(kZeros % 255, 0x0A);
     const std::int64_t packedSize = 2 * pairsOfZeros + 10;
     EXPECT_EQ(sizes.plain, kPlainSize);
@@ -147,4 +153,4 @@ TEST(LargeFile, PacksAndUnpacksAFilePastFourGiB) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ namespace {
 constexpr std::size_t kBlock = 16 << 20;
 
 // Bitmap-like content: runs of 1 to 15 bytes (8 on average), so both files are large.
-std::string BitmapLikeBlock() {
+std::string BitmapLikeBlock()
+{
     std::mt19937 prng(11);
     std::string block;
     block.reserve(kBlock + 16);
@@ -35,7 +36,8 @@ std::string BitmapLikeBlock() {
     return block;
 }
 
-void WriteRepeated(const std::string& path, const std::string& block, int times) {
+void WriteRepeated(const std::string& path, const std::string& block, int times)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     for (int i = 0; i < times; ++i) {
@@ -45,7 +47,8 @@ void WriteRepeated(const std::string& path, const std::string& block, int times)
 }
 
 // Runs the probe and gives back the peak resident memory it measured, in KiB.
-long PeakKiB(const std::string& operation, const std::string& source, const std::string& target) {
+long PeakKiB(const std::string& operation, const std::string& source, const std::string& target)
+{
     const std::string command = std::string(CODEC_PROBE) + " " + operation + " '" + source + "' '" + target + "'";
     FILE* probe = ::popen(command.c_str(), "r");
     if (probe == nullptr) {
@@ -62,12 +65,14 @@ long PeakKiB(const std::string& operation, const std::string& source, const std:
     return peak;
 }
 
-std::int64_t SizeOf(const std::string& path) {
+std::int64_t SizeOf(const std::string& path)
+{
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
-TEST(Memory, PeakDoesNotGrowWithTheFileSize) {
+TEST(Memory, PeakDoesNotGrowWithTheFileSize)
+{
     ScratchDir dir;
     const std::string block = BitmapLikeBlock();
     WriteRepeated(dir / "small", block, 1);
@@ -87,10 +92,10 @@ TEST(Memory, PeakDoesNotGrowWithTheFileSize) {
     RecordProperty("pack_1GiB_KiB", std::to_string(packLarge));
     RecordProperty("unpack_16MiB_KiB", std::to_string(unpackSmall));
     RecordProperty("unpack_1GiB_KiB", std::to_string(unpackLarge));
-    std::printf("peak KiB: pack 16 MiB %ld, 1 GiB %ld; unpack 16 MiB %ld, 1 GiB %ld\n", packSmall,
-                packLarge, unpackSmall, unpackLarge);
+    std::printf("peak KiB: pack 16 MiB %ld, 1 GiB %ld; unpack 16 MiB %ld, 1 GiB %ld\n", packSmall, packLarge,
+                unpackSmall, unpackLarge);
     EXPECT_LE(packLarge, packSmall + 1024);
     EXPECT_LE(unpackLarge, unpackSmall + 1024);
 }
 
-}  // namespace
+} // namespace

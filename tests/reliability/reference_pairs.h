@@ -9,7 +9,8 @@
 namespace reference {
 
 // The plain bytes of every whole pair in packed; a trailing odd byte is ignored.
-inline std::string Expand(std::string_view packed) {
+inline std::string Expand(std::string_view packed)
+{
     std::string plain;
     for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
         plain.append(static_cast<unsigned char>(packed[i]), packed[i + 1]);
@@ -18,7 +19,8 @@ inline std::string Expand(std::string_view packed) {
 }
 
 // The packed form of plain: maximal runs, each cut into pairs of at most 255.
-inline std::string Pack(std::string_view plain) {
+inline std::string Pack(std::string_view plain)
+{
     std::string packed;
     std::size_t i = 0;
     while (i < plain.size()) {
@@ -35,7 +37,8 @@ inline std::string Pack(std::string_view plain) {
 
 // Offset of the first byte that breaks the rules the packer must keep (even length, counts 1 to
 // 255, neighbouring pairs with one value only after a count of 255), or npos when none does.
-inline std::size_t FirstRuleBreak(std::string_view packed) {
+inline std::size_t FirstRuleBreak(std::string_view packed)
+{
     if (packed.size() % 2 != 0) {
         return packed.size() - 1;
     }
@@ -51,4 +54,4 @@ inline std::size_t FirstRuleBreak(std::string_view packed) {
     return std::string_view::npos;
 }
 
-}  // namespace reference
+} // namespace reference

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-ScratchDir::ScratchDir(const std::string& parent) {
+ScratchDir::ScratchDir(const std::string& parent)
+{
     std::string pattern = std::filesystem::absolute(parent).string() + "/scratch-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
@@ -13,7 +14,8 @@ ScratchDir::ScratchDir(const std::string& parent) {
     path_ = pattern;
 }
 
-ScratchDir::~ScratchDir() {
+ScratchDir::~ScratchDir()
+{
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

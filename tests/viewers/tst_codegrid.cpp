@@ -13,8 +13,7 @@
 
 Q_DECLARE_METATYPE(std::string)
 
-class TestCodeGrid : public QObject
-{
+class TestCodeGrid : public QObject {
     Q_OBJECT
 
 private slots:
@@ -225,13 +224,16 @@ void TestCodeGrid::keyMovesCurrentCell_data()
     QTest::newRow("left stays off the labels") << QList<int>{Qt::Key_Left} << QPoint(1, 1) << QRect(1, 1, 1, 1);
     QTest::newRow("up stays off the labels") << QList<int>{Qt::Key_Up} << QPoint(1, 1) << QRect(1, 1, 1, 1);
     QTest::newRow("end") << QList<int>{Qt::Key_End} << QPoint(10, 1) << QRect(10, 1, 1, 1);
-    QTest::newRow("ctrl+end: the empty last cell") << QList<int>{ctrl | Qt::Key_End} << QPoint(10, 26) << QRect(10, 26, 1, 1);
-    QTest::newRow("down then home") << QList<int>{Qt::Key_Down, Qt::Key_End, Qt::Key_Home} << QPoint(1, 2) << QRect(1, 2, 1, 1);
-    QTest::newRow("page down: whole table in view, to the last row") << QList<int>{Qt::Key_PageDown} << QPoint(1, 26) << QRect(1, 26, 1, 1);
-    QTest::newRow("shift+right, shift+down") << QList<int>{shift | Qt::Key_Right, shift | Qt::Key_Down} << QPoint(2, 2)
-                                             << QRect(1, 1, 2, 2);
-    QTest::newRow("shift+ctrl+end selects every code") << QList<int>{shift | ctrl | Qt::Key_End} << QPoint(10, 26)
-                                                       << QRect(1, 1, 10, 26);
+    QTest::newRow("ctrl+end: the empty last cell")
+        << QList<int>{ctrl | Qt::Key_End} << QPoint(10, 26) << QRect(10, 26, 1, 1);
+    QTest::newRow("down then home") << QList<int>{Qt::Key_Down, Qt::Key_End, Qt::Key_Home} << QPoint(1, 2)
+                                    << QRect(1, 2, 1, 1);
+    QTest::newRow("page down: whole table in view, to the last row")
+        << QList<int>{Qt::Key_PageDown} << QPoint(1, 26) << QRect(1, 26, 1, 1);
+    QTest::newRow("shift+right, shift+down")
+        << QList<int>{shift | Qt::Key_Right, shift | Qt::Key_Down} << QPoint(2, 2) << QRect(1, 1, 2, 2);
+    QTest::newRow("shift+ctrl+end selects every code")
+        << QList<int>{shift | ctrl | Qt::Key_End} << QPoint(10, 26) << QRect(1, 1, 10, 26);
 }
 
 void TestCodeGrid::keyMovesCurrentCell()
@@ -266,9 +268,12 @@ void TestCodeGrid::mouseDragSelectsRange()
 
     // The range shows in the highlight colour, the current cell in its own.
     const QImage image = grabView(*grid);
-    QCOMPARE(image.pixelColor(grid->cellRect(4, 5).bottomRight() - QPoint(2, 2)), grid->palette().color(QPalette::Highlight));
-    QCOMPARE(image.pixelColor(grid->cellRect(8, 9).bottomRight() - QPoint(2, 2)), grid->palette().color(QPalette::Base));
-    QCOMPARE(image.pixelColor(grid->cellRect(9, 9).bottomRight() - QPoint(2, 2)), grid->palette().color(QPalette::Base));
+    QCOMPARE(image.pixelColor(grid->cellRect(4, 5).bottomRight() - QPoint(2, 2)),
+             grid->palette().color(QPalette::Highlight));
+    QCOMPARE(image.pixelColor(grid->cellRect(8, 9).bottomRight() - QPoint(2, 2)),
+             grid->palette().color(QPalette::Base));
+    QCOMPARE(image.pixelColor(grid->cellRect(9, 9).bottomRight() - QPoint(2, 2)),
+             grid->palette().color(QPalette::Base));
 }
 
 void TestCodeGrid::clickOnLabelChangesNothing()

@@ -13,8 +13,7 @@
 
 Q_DECLARE_METATYPE(std::string)
 
-class TestCodeList : public QObject
-{
+class TestCodeList : public QObject {
     Q_OBJECT
 
 private slots:
@@ -222,10 +221,11 @@ void TestCodeList::keyMovesCurrentCell_data()
     QTest::newRow("down") << QList<int>{Qt::Key_Down} << QPoint(1, 1) << 0;
     QTest::newRow("left stays off the numbers") << QList<int>{Qt::Key_Left} << QPoint(1, 0) << 0;
     QTest::newRow("down to the last whole row") << QList<int>(22, Qt::Key_Down) << QPoint(1, 22) << 0;
-    QTest::newRow("down into the partly shown row scrolls by one") << QList<int>(23, Qt::Key_Down) << QPoint(1, 23) << 1;
+    QTest::newRow("down into the partly shown row scrolls by one")
+        << QList<int>(23, Qt::Key_Down) << QPoint(1, 23) << 1;
     QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << QPoint(1, 23) << 23;
-    QTest::newRow("page down twice, page up") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}
-                                              << QPoint(1, 23) << 23;
+    QTest::newRow("page down twice, page up")
+        << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << QPoint(1, 23) << 23;
     QTest::newRow("end stays in the only code column") << QList<int>{Qt::Key_End} << QPoint(1, 0) << 0;
 }
 

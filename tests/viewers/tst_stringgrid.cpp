@@ -66,8 +66,7 @@ bool showAndFocus(TStringGrid& grid)
 }
 
 // Collects the regions that a widget is asked to paint.
-class PaintRecorder : public QObject
-{
+class PaintRecorder : public QObject {
 public:
     explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
     QRegion region;
@@ -88,8 +87,7 @@ QPoint mid(const QRect& r)
 
 } // namespace
 
-class TestStringGrid : public QObject
-{
+class TestStringGrid : public QObject {
     Q_OBJECT
 
 private slots:
@@ -191,8 +189,8 @@ void TestStringGrid::designSettingsApplyAsProperties()
     QCOMPARE(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(grid.frameWidth(), 2);
-    QCOMPARE(grid.options(), TStringGrid::Options(TStringGrid::Option::FixedVertLine | TStringGrid::Option::VertLine
-                                                  | TStringGrid::Option::RangeSelect));
+    QCOMPARE(grid.options(), TStringGrid::Options(TStringGrid::Option::FixedVertLine | TStringGrid::Option::VertLine |
+                                                  TStringGrid::Option::RangeSelect));
     // Without ThumbTracking in the list a dragged scroll box moves the view only when released.
     QVERIFY(!grid.verticalScrollBar()->hasTracking());
 }
@@ -350,7 +348,8 @@ void TestStringGrid::controlBytesDrawAsGlyphs()
     QCOMPARE(two.left(), one.left());
     QVERIFY2(two.right() > one.right() + 2, "nothing drawn after the byte");
     // The last stroke is the second I, standing on the first one's line.
-    const QRect last = inkBox(image, QRect(two.right() - one.width() + 1, grid->cellRect(2, 3).top(), one.width(), 22), base);
+    const QRect last =
+        inkBox(image, QRect(two.right() - one.width() + 1, grid->cellRect(2, 3).top(), one.width(), 22), base);
     QCOMPARE(last.top(), one.top());
     QCOMPARE(last.bottom(), one.bottom());
 }
@@ -476,16 +475,17 @@ void TestStringGrid::shiftKeysSelectRange_data()
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     QTest::newRow("shift+right twice") << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
                                        << QRect(QPoint(1, 1), QPoint(3, 1)) << QPoint(3, 1);
-    QTest::newRow("shift+down then shift+right") << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, shift}}
-                                                 << QRect(QPoint(1, 1), QPoint(2, 2)) << QPoint(2, 2);
+    QTest::newRow("shift+down then shift+right")
+        << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, shift}} << QRect(QPoint(1, 1), QPoint(2, 2)) << QPoint(2, 2);
     QTest::newRow("shift+ctrl+end") << Keys{{Qt::Key_End, shift | Qt::ControlModifier}}
                                     << QRect(QPoint(1, 1), QPoint(5, 39)) << QPoint(5, 39);
     QTest::newRow("range shrinks back") << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Left, shift}}
                                         << QRect(QPoint(1, 1), QPoint(2, 1)) << QPoint(2, 1);
-    QTest::newRow("plain key drops the range") << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, {}}}
-                                               << QRect(QPoint(2, 2), QPoint(2, 2)) << QPoint(2, 2);
-    QTest::newRow("range from a later anchor upwards") << Keys{{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Up, shift}, {Qt::Key_Up, shift}}
-                                                       << QRect(QPoint(1, 1), QPoint(1, 3)) << QPoint(1, 1);
+    QTest::newRow("plain key drops the range")
+        << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, {}}} << QRect(QPoint(2, 2), QPoint(2, 2)) << QPoint(2, 2);
+    QTest::newRow("range from a later anchor upwards")
+        << Keys{{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Up, shift}, {Qt::Key_Up, shift}}
+        << QRect(QPoint(1, 1), QPoint(1, 3)) << QPoint(1, 1);
 }
 
 void TestStringGrid::shiftKeysSelectRange()
@@ -542,7 +542,8 @@ void TestStringGrid::typingChangesNothing()
     QTest::keyClick(grid.get(), Qt::Key_Right);
     QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
     QTest::keyClicks(grid.get(), QStringLiteral("abc 9"));
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab})
+    for (const Qt::Key key :
+         {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab})
         QTest::keyClick(grid.get(), key);
     QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(grid.get(), Qt::Key_X, Qt::ControlModifier);
