@@ -17,7 +17,7 @@ cmake --build build -j"$(nproc)" --target "$program"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: $program is a window program and needs a desktop session." >&2
   echo "Without one, start it inside a virtual display:" >&2
-  echo "  xvfb-run -a ./build/bin/$program" >&2
+  echo "  xvfb-run -a ./build/bin/$program   (Debian packages xvfb and xauth)" >&2
   exit 1
 fi
 exec "./build/bin/$program"

@@ -31,6 +31,14 @@ start_xvfb() {
 }
 start_xvfb
 
+echo "== formatting (.clang-format)"
+unformatted=$(git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run 2>&1 | sed -n 's/:[0-9]*:[0-9]*: warning:.*//p' | sort -u)
+if [ -n "$unformatted" ]; then
+  echo "Not formatted (run clang-format -i on them):" >&2
+  echo "$unformatted" >&2
+  exit 1
+fi
+
 echo "== build"
 cmake -S . -B build -DWERROR="$werror"
 cmake --build build -j"$jobs"
@@ -41,9 +49,7 @@ echo "== tests"
 echo "== codec and reliability tests under AddressSanitizer, UBSan and LeakSanitizer"
 cmake -S . -B build-asan -DSANITIZE=address,undefined -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF -DWERROR="$werror"
 cmake --build build-asan -j"$jobs"
-# Left out: a test that leaves no descriptor free, in which the sanitizer's own memory probe
-# (it needs a pipe) fails and reports a valid object as having an invalid vptr.
-(cd build-asan && ctest --output-on-failure -j"$jobs" -E 'NoDescriptorLeftForSourceOrTarget')
+(cd build-asan && ctest --output-on-failure -j"$jobs")
 
 echo "== fuzzing, 30 s per target"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_FUZZERS=ON -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF
@@ -51,6 +57,12 @@ cmake --build build-fuzz -j"$jobs" --target unpack_fuzzer pack_fuzzer
 for target in unpack pack; do
   # New inputs go to the build folder; the seeds in fuzz/corpus stay as committed.
   mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
-  "build-fuzz/bin/${target}_fuzzer" -max_total_time=30 -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/artifacts/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target"
+  log="build-fuzz/$target.log"
+  if ! "build-fuzz/bin/${target}_fuzzer" -max_total_time=30 -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/artifacts/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "the $target fuzzer found a fault; the input is in build-fuzz/artifacts" >&2
+    exit 1
+  fi
+  grep -E '^(stat::|#[0-9]+ +DONE)' "$log"
 done

@@ -1,13 +1,27 @@
 // Packs or unpacks one file from the command line, so the codec can be timed against other tools.
-//   runpack_cli [--loops=baseline|avx2|avx512] pack SOURCE TARGET   prints both sizes and the ratio
-//   runpack_cli [--loops=baseline|avx2|avx512] unpack PACKED TARGET
-// --loops picks a lower set of inner loops than the best one, to compare them.
-#include "codec.h"
-#include "codec_kernels.h"
+//   runpack_cli [--loops=LEVEL] pack SOURCE TARGET     prints both sizes, the ratio and the level
+//   runpack_cli [--loops=LEVEL] unpack PACKED TARGET   prints the level
+// LEVEL is one of the kernel levels this processor runs (baseline, avx2, ...); without it the best.
+#include "Codec.h"
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
+
+namespace {
+
+int Usage(const char* program)
+{
+    std::cerr << "usage: " << program << " [--loops=LEVEL] pack|unpack SOURCE TARGET\n  levels here:";
+    for (const KernelLevel level : SupportedKernelLevels()) {
+        std::cerr << ' ' << KernelLevelName(level);
+    }
+    std::cerr << '\n';
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,27 +29,29 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     int first = 1;
+    KernelLevel level = BestKernelLevel();
     if (argc > 1 && std::string(argv[1]).rfind("--loops=", 0) == 0) {
-        const std::string loops = std::string(argv[1]).substr(8);
-        SetKernelLevel(loops == "baseline" ? KernelLevel::Baseline
-                       : loops == "avx2"   ? KernelLevel::Avx2
-                                           : KernelLevel::Avx512);
+        const std::optional<KernelLevel> named = KernelLevelNamed(std::string(argv[1]).substr(8));
+        if (!named || *named > BestKernelLevel()) {
+            return Usage(argv[0]);
+        }
+        level = *named;
         first = 2;
     }
     const std::string step = argc - first == 3 ? argv[first] : "";
     if (step != "pack" && step != "unpack") {
-        std::cerr << "usage: " << argv[0] << " [--loops=baseline|avx2|avx512] pack|unpack SOURCE TARGET\n";
-        return 2;
+        return Usage(argv[0]);
     }
     try {
         if (step == "pack") {
-            const PackSizes sizes = PackFile(argv[first + 1], argv[first + 2]);
-            std::cout << sizes.packed << ' ' << sizes.plain << ' ' << RatioText(sizes.packed, sizes.plain) << '\n';
+            const PackSizes sizes = PackFile(argv[first + 1], argv[first + 2], level);
+            std::cout << sizes.packed << ' ' << sizes.plain << ' ' << RatioText(sizes.packed, sizes.plain) << ' ';
         } else {
-            UnpackFile(argv[first + 1], argv[first + 2]);
+            UnpackFile(argv[first + 1], argv[first + 2], level);
         }
+        std::cout << KernelLevelName(level) << '\n';
     } catch (const EInOutError& error) {
-        std::cerr << error.what() << " (code " << error.code() << ")\n";
+        std::cerr << error.what() << " (code " << error.Code() << ")\n";
         return 1;
     }
     return 0;

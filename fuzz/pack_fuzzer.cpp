@@ -1,66 +1,72 @@
-// Packs arbitrary bytes and checks that the packed file keeps the format's rules, that both sizes
-// given back are the true ones, and that unpacking gives the bytes back exactly.
+// Packs the input's data with the block sizes and loops it chooses, and checks the pairs against
+// the reference model, both counts, the round trip, and the buffer form with a destination that is
+// exactly large enough and one that is one byte short.
 
-#include "boundary_input.h"
-#include "codec.h"
-#include "codec_kernels.h"
-#include "fuzz_files.h"
-#include "reference_pairs.h"
+#include "CodecCore.h"
+#include "FuzzInput.h"
+#include "MemoryStreams.h"
+#include "ReferenceModel.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include <memory>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void CheckPackBuffer(std::span<const std::uint8_t> plain, const Bytes& expected, KernelLevel level)
 {
-    static const std::string plainPath = ScratchPath("plain");
-    static const std::string packedPath = ScratchPath("packed");
-    static const std::string againPath = ScratchPath("again");
-    // Every set of inner loops gets inputs: the length picks one, so a crash input replays it.
-    SetKernelLevel(static_cast<KernelLevel>(size % 3));
-    // A long input's filler is one run, which the rest of the input may continue, or bytes that
-    // differ from their neighbours, whose pairs fill more than one block of output.
-    const std::string plain =
-        ShapeInput(std::string_view(reinterpret_cast<const char*>(data), size), [](char v, bool alternate) {
-            return alternate ? std::string{v, static_cast<char>(v ^ 1)} : std::string(1, v);
-        });
-    WriteFileOrDie(plainPath, plain);
+    // Exactly the capacity asked for, on the heap, so that the sanitizer sees a write past it.
+    for (const std::size_t capacity : {expected.size(), expected.size() - 1}) {
+        const auto dst = std::make_unique<std::uint8_t[]>(capacity);
+        const BufferResult result = PackBuffer(plain.data(), plain.size(), dst.get(), capacity, level);
+        const bool fits = capacity == expected.size();
+        if (result.status != (fits ? BufferStatus::Done : BufferStatus::DestinationTooSmall) ||
+            result.size != capacity || !std::equal(dst.get(), dst.get() + capacity, expected.begin())) {
+            Violated("PackBuffer gave another result than the stream");
+        }
+    }
+}
 
-    PackSizes sizes{};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const FuzzInput input = ReadFuzzInput(bytes, size);
+    const std::span<const std::uint8_t> plain = input.data;
+
+    MemorySource source(plain);
+    MemorySink sink;
+    StreamSizes sizes{};
     try {
-        sizes = PackFile(plainPath, packedPath);
+        sizes = PackStream(source, sink, input.options);
     } catch (const EInOutError& error) {
-        if (!plain.empty() || error.code() != 100 || std::string_view(error.what()) != "Read beyond end of file") {
+        if (!plain.empty() || error.Code() != EInOutError::kReadBeyondEnd) {
             Violated("packing failed other than with 100 on an empty source");
         }
-        if (!ReadFileOrDie(packedPath).empty()) {
-            Violated("packing an empty source left something in the target");
+        if (!sink.Written().empty()) {
+            Violated("packing an empty source gave something");
         }
         return 0;
     }
     if (plain.empty()) {
         Violated("an empty source packed without an error");
     }
-
-    const std::string packed = ReadFileOrDie(packedPath);
-    if (reference::FirstRuleBreak(packed) != std::string_view::npos) {
-        Violated("the packed file breaks the format's rules");
+    const Bytes expected = reference::Pack(plain);
+    if (sink.Written() != expected) {
+        Violated("the pairs differ from the reference model's");
     }
-    if (sizes.packed != static_cast<std::int64_t>(packed.size()) ||
-        sizes.plain != static_cast<std::int64_t>(plain.size())) {
-        Violated("PackFile gave back wrong sizes");
-    }
-    if (reference::Expand(packed) != plain) {
-        Violated("the pairs do not expand to the source");
+    if (sizes.read != static_cast<std::int64_t>(plain.size()) ||
+        sizes.written != static_cast<std::int64_t>(expected.size())) {
+        Violated("PackStream gave back wrong counts");
     }
 
-    UnpackFile(packedPath, againPath);
-    if (ReadFileOrDie(againPath) != plain) {
-        Violated("unpacking the packed file did not give the source back");
+    // Back again with the block sizes the other way round.
+    MemorySource packedSource(expected);
+    MemorySink plainSink;
+    UnpackStream(packedSource, plainSink,
+                 StreamOptions{input.options.writeBlock, input.options.readBlock, input.options.level});
+    if (!std::equal(plain.begin(), plain.end(), plainSink.Written().begin(), plainSink.Written().end())) {
+        Violated("unpacking the pairs did not give the source back");
     }
-    if (ReadFileOrDie(plainPath) != plain) {
-        Violated("packing changed its source");
-    }
+
+    CheckPackBuffer(plain, expected, input.options.level);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "Komprim_Unit.h"
 
+#include "Codec.h"
 #include "TApplication.h"
-#include "codec.h"
 
 #include <QFile>
 

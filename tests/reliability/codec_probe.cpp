@@ -6,7 +6,7 @@
 // process carries over the peak of whatever image it was started from (the kernel keeps it across
 // fork and exec), so a child of the test itself would report the test's own memory instead.
 
-#include "codec.h"
+#include "Codec.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,7 +26,7 @@ int RunOperation(const std::string& operation, const char* source, const char* t
             UnpackFile(source, target);
         }
     } catch (const EInOutError& error) {
-        std::fprintf(stderr, "%d %s\n", error.code(), error.what());
+        std::fprintf(stderr, "%d %s\n", error.Code(), error.what());
         return 1;
     }
     return 0;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The benchmark's command-line front to the codec: at every level of inner loops this processor
+# runs, a file packs to the expected pairs and unpacks to itself, and the level is named in what
+# it prints; an unknown level is refused.
+#   cli_test.sh RUNPACK_CLI
+set -euo pipefail
+cli=${1:?usage: cli_test.sh RUNPACK_CLI}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "cli_test: FAIL: $*" >&2; exit 1; }
+
+# 300 x 'a' then 'b': pairs (255,a)(45,a)(1,b), 6 bytes of 301.
+{ head -c 300 /dev/zero | tr '\0' 'a'; printf 'b'; } > "$work/plain"
+levels=$("$cli" --help 2>&1 | sed -n "s/^ *levels here: *//p" || true)
+[ -n "$levels" ] || fail "no levels listed"
+for level in $levels; do
+  out=$("$cli" --loops="$level" pack "$work/plain" "$work/packed")
+  [ "$out" = "6 301  1.99 % $level" ] || fail "pack at $level printed '$out'"
+  [ "$(od -An -tx1 "$work/packed" | tr -d ' \n')" = "ff612d610162" ] || fail "pairs at $level"
+  out=$("$cli" --loops="$level" unpack "$work/packed" "$work/again")
+  [ "$out" = "$level" ] || fail "unpack at $level printed '$out'"
+  cmp -s "$work/plain" "$work/again" || fail "round trip at $level"
+done
+status=0
+"$cli" --loops=fastest pack "$work/plain" "$work/x" 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "an unknown level gave status $status, not 2"
+[ ! -e "$work/x" ] || fail "an unknown level still packed"
+echo "cli_test: PASS ($levels)"

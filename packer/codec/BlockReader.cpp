@@ -1,0 +1,25 @@
+#include "BlockReader.h"
+
+#include <cstring>
+#include <stdexcept>
+
+BlockReader::BlockReader(ByteSource& source, std::size_t block)
+    : source_(source)
+    , block_(block)
+    , buffer_(new std::uint8_t[block + kMostKept])
+{
+    if (block == 0) {
+        throw std::invalid_argument("The read block size must be at least 1");
+    }
+}
+
+std::size_t BlockReader::Refill(std::size_t keep)
+{
+    if (keep > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + size_ - keep, keep);
+    }
+    const std::size_t got = source_.Read(buffer_.get() + keep, block_);
+    size_ = keep + got;
+    total_ += static_cast<std::int64_t>(got);
+    return got;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Reads a source in blocks into one fixed buffer, carrying the byte that a block leaves open.
+
+#include "CodecCore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class BlockReader {
+public:
+    // Every read asks the source for block bytes (block >= 1).
+    BlockReader(ByteSource& source, std::size_t block);
+
+    const std::uint8_t* Data() const { return buffer_.get(); }
+    std::size_t Size() const { return size_; }
+    // Bytes taken from the source so far.
+    std::int64_t Total() const { return total_; }
+
+    // Moves the last keep bytes of the buffer (keep <= 1) to its front and reads more after them.
+    // Returns how many bytes were read: 0 only at the end of the source.
+    std::size_t Refill(std::size_t keep);
+
+private:
+    static constexpr std::size_t kMostKept = 1;
+
+    ByteSource& source_;
+    std::size_t block_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t size_ = 0;
+    std::int64_t total_ = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Gathers output in one fixed buffer and gives it to a sink in blocks.
+// The inner loops reserve room, fill it through a raw pointer and commit the new end.
+
+#include "CodecCore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class BlockWriter {
+public:
+    // The sink is given the gathered bytes once block of them (block >= 1) are there. room is the
+    // most that may be stored behind one Reserve; it is kept free beyond the block.
+    BlockWriter(ByteSink& sink, std::size_t block, std::size_t room);
+
+    // Gives a pointer with at least room bytes free behind it, first giving the sink what is
+    // gathered when a block is full (below a full block, room bytes are always free).
+    std::uint8_t* Reserve()
+    {
+        if (end_ >= full_) {
+            Flush();
+        }
+        return end_;
+    }
+    // Marks the bytes up to end as filled.
+    void Commit(std::uint8_t* end) { end_ = end; }
+
+    void Flush();
+    // Gives the sink what is gathered when an operation is failing; a second failure of the sink,
+    // of whatever kind, is dropped, since the first one is the one that will be raised.
+    void FlushAfterFailure() noexcept;
+
+    // Bytes given to the sink so far.
+    std::int64_t Written() const { return written_; }
+
+private:
+    ByteSink& sink_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint8_t* end_;
+    std::uint8_t* full_;
+    std::int64_t written_ = 0;
+};

@@ -1,0 +1,66 @@
+#include "Codec.h"
+
+#include "CodecCore.h"
+#include "CodecFile.h"
+
+namespace {
+
+// The host's calls end a name at its first NUL, so such a name would open a different file.
+void CheckName(const std::string& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        throw EInOutError::InvalidFilename();
+    }
+}
+
+// Opens the target without cutting it, refuses it when it is the source under another name,
+// and only then cuts it to length 0, so a refused file is never damaged.
+// The first check also covers a source that may not be opened for writing, which would
+// otherwise fail as "File access denied" without saying why.
+CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
+{
+    if (source.IsSameFileAs(targetName)) {
+        throw EInOutError::SameFile();
+    }
+    CodecFile target = CodecFile::OpenForWriting(targetName);
+    if (target.IsSameFileAs(source)) {
+        throw EInOutError::SameFile();
+    }
+    target.Truncate();
+    return target;
+}
+
+// The steps that packing and unpacking share: check both names, open the source, create the
+// target, run the stream from one to the other, close the target, then the source. The sizes
+// given back are the bytes read and written, counted: the size a file system reports is no
+// truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
+// read. On a failure the stream has given the target what it made until then, and the files
+// close as the stack unwinds: target first, then source.
+StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, KernelLevel level,
+                     StreamSizes (*stream)(ByteSource&, ByteSink&, const StreamOptions&))
+{
+    CheckName(sourceName);
+    CheckName(targetName);
+    CodecFile source = CodecFile::OpenForReading(sourceName);
+    CodecFile target = CreateTarget(targetName, source);
+    source.AdviseSequential();
+    StreamOptions options;
+    options.level = level;
+    const StreamSizes sizes = stream(source, target, options);
+    target.Close();
+    source.Close();
+    return sizes;
+}
+
+} // namespace
+
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
+{
+    const StreamSizes sizes = Transfer(sourceName, targetName, level, PackStream);
+    return {sizes.written, sizes.read};
+}
+
+void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
+{
+    Transfer(packedName, targetName, level, UnpackStream);
+}

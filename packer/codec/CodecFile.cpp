@@ -1,0 +1,196 @@
+#include "CodecFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A missing file whose folder exists is "not found"; a missing folder makes the name invalid.
+bool FolderOfNameExists(const std::string& name)
+{
+    std::string::size_type end = name.size();
+    while (end > 1 && name[end - 1] == '/') {
+        --end;
+    }
+    const std::string::size_type slash = name.rfind('/', end - 1);
+    if (slash == std::string::npos) {
+        return true; // the current folder
+    }
+    const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int OpenRetrying(const std::string& name, int flags, mode_t mode)
+{
+    int fd;
+    do {
+        fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        RaiseHostError(errno, name);
+    }
+    return fd;
+}
+
+} // namespace
+
+void RaiseHostError(int err, const std::string& name)
+{
+    switch (err) {
+    case ENOENT:
+        if (FolderOfNameExists(name)) {
+            throw EInOutError::FileNotFound();
+        }
+        throw EInOutError::InvalidFilename();
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        throw EInOutError::InvalidFilename();
+    case EMFILE:
+    case ENFILE:
+        throw EInOutError::TooManyOpenFiles();
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        throw EInOutError::FileAccessDenied();
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        throw EInOutError::DiskFull();
+    default:
+        throw EInOutError::HostError(err);
+    }
+}
+
+CodecFile::CodecFile(int fd, const std::string& name)
+    : fd_(fd)
+    , name_(name)
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        RaiseHostError(err, name_);
+    }
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    regular_ = S_ISREG(info.st_mode);
+    if (S_ISDIR(info.st_mode)) {
+        // Reading a folder would only fail later, after the target was created.
+        ::close(fd_);
+        fd_ = -1;
+        RaiseHostError(EISDIR, name_);
+    }
+}
+
+CodecFile CodecFile::OpenForReading(const std::string& name)
+{
+    return CodecFile(OpenRetrying(name, O_RDONLY, 0), name);
+}
+
+CodecFile CodecFile::OpenForWriting(const std::string& name)
+{
+    return CodecFile(OpenRetrying(name, O_WRONLY | O_CREAT, 0666), name);
+}
+
+CodecFile::CodecFile(CodecFile&& other) noexcept
+    : fd_(other.fd_)
+    , name_(std::move(other.name_))
+    , device_(other.device_)
+    , inode_(other.inode_)
+    , regular_(other.regular_)
+{
+    other.fd_ = -1;
+}
+
+CodecFile::~CodecFile()
+{
+    if (fd_ >= 0) {
+        ::close(fd_); // only reached on a failure path, where the first error is the one raised
+    }
+}
+
+bool CodecFile::IsSameFileAs(const CodecFile& other) const
+{
+    return device_ == other.device_ && inode_ == other.inode_;
+}
+
+bool CodecFile::IsSameFileAs(const std::string& name) const
+{
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+void CodecFile::Truncate()
+{
+    if (!regular_) {
+        return;
+    }
+    // Cutting a file that is already empty is not only useless: ext4 then takes the file for one
+    // being replaced and writes all of it to disk when it is closed, which makes close slow.
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        RaiseHostError(errno, name_);
+    }
+    if (info.st_size == 0) {
+        return;
+    }
+    int result;
+    do {
+        result = ::ftruncate(fd_, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        RaiseHostError(errno, name_);
+    }
+}
+
+void CodecFile::AdviseSequential()
+{
+    // Only a hint for read-ahead: a host that ignores it reads the file just the same.
+    (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, data, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            RaiseHostError(errno, name_);
+        }
+    }
+}
+
+void CodecFile::Write(const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd_, data, size);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            RaiseHostError(errno, name_);
+        }
+        if (put == 0) {
+            throw EInOutError::DiskFull(); // nothing stored and no reason given
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
+void CodecFile::Close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux releases the descriptor even when close reports EINTR, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) {
+        RaiseHostError(errno, name_);
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One open file of the codec: a descriptor that is closed on every path out, and the host's
+// error numbers turned into the codec's I/O errors at the call that failed.
+
+#include "CodecCore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Raises the EInOutError that stands for the host error number err, met while working on the
+// file called name (the name decides between "File not found" and "Invalid filename").
+[[noreturn]] void RaiseHostError(int err, const std::string& name);
+
+class CodecFile final : public ByteSource, public ByteSink {
+public:
+    // Opens an existing file for reading only. A folder is refused as access denied.
+    static CodecFile OpenForReading(const std::string& name);
+    // Opens or creates name for writing, without cutting it yet: the caller first checks that it
+    // is not the file being read, then calls Truncate.
+    static CodecFile OpenForWriting(const std::string& name);
+
+    CodecFile(CodecFile&& other) noexcept;
+    CodecFile& operator=(CodecFile&&) = delete;
+    CodecFile(const CodecFile&) = delete;
+    CodecFile& operator=(const CodecFile&) = delete;
+    ~CodecFile();
+
+    // True when both name the same file on disk (same device and inode).
+    bool IsSameFileAs(const CodecFile& other) const;
+    // True when name exists and is this file (a missing or unreadable name is not).
+    bool IsSameFileAs(const std::string& name) const;
+    // Cuts a regular file to length 0; devices such as /dev/null have no length to cut.
+    void Truncate();
+    // Tells the host that the file will be read once from start to end.
+    void AdviseSequential();
+
+    // Reads up to size bytes; returns 0 only at the end of the file.
+    std::size_t Read(std::uint8_t* data, std::size_t size) override;
+    // Writes all size bytes, or raises.
+    void Write(const std::uint8_t* data, std::size_t size) override;
+    // Closes the file, raising when the host reports that the close failed.
+    void Close();
+
+private:
+    CodecFile(int fd, const std::string& name);
+
+    int fd_;
+    std::string name_;
+    std::uint64_t device_;
+    std::uint64_t inode_;
+    bool regular_;
+};

@@ -1,0 +1,46 @@
+#include "EInOutError.h"
+
+EInOutError::EInOutError(int code, const std::string& message)
+    : std::runtime_error(message)
+    , code_(code)
+{}
+
+EInOutError EInOutError::FileNotFound()
+{
+    return {kFileNotFound, "File not found"};
+}
+
+EInOutError EInOutError::InvalidFilename()
+{
+    return {kInvalidFilename, "Invalid filename"};
+}
+
+EInOutError EInOutError::TooManyOpenFiles()
+{
+    return {kTooManyOpenFiles, "Too many open files"};
+}
+
+EInOutError EInOutError::FileAccessDenied()
+{
+    return {kFileAccessDenied, "File access denied"};
+}
+
+EInOutError EInOutError::SameFile()
+{
+    return {kFileAccessDenied, "Source and target are the same file"};
+}
+
+EInOutError EInOutError::ReadBeyondEnd()
+{
+    return {kReadBeyondEnd, "Read beyond end of file"};
+}
+
+EInOutError EInOutError::DiskFull()
+{
+    return {kDiskFull, "Disk full"};
+}
+
+EInOutError EInOutError::HostError(int number)
+{
+    return {number, "I/O error " + std::to_string(number)};
+}

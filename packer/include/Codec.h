@@ -1,0 +1,60 @@
+#pragma once
+// Run-length packing of files: what the packer window uses. The same work between buffers in
+// memory, or any source and sink of bytes, is in CodecCore.h.
+//
+// Packed form: a flat sequence of pairs (count byte, value byte), no header and no trailer.
+// Expanding every pair in order (value written count times) gives the plain file back.
+// The packer cuts the plain file into maximal runs of equal bytes; a run of length L with
+// value b becomes floor(L / 255) pairs (255, b) followed by (L mod 255, b) when that is not 0.
+// So counts written are 1..255, the packed length is even, and two neighbouring pairs share a
+// value only after a count of 255. Reading also accepts a count of 0 (it expands to nothing).
+
+#include "CodecCore.h"
+#include "EInOutError.h"
+
+#include <cstdint>
+#include <string>
+
+struct PackSizes {
+    std::int64_t packed; // size of the packed target, in bytes
+    std::int64_t plain; // size of the source, in bytes
+};
+
+// Packs the file sourceName into targetName (created, or cut to length 0 when it exists).
+// The source is opened for reading only. Names are used whole, as given.
+// Steps, in order: open the source for reading; create the target; write the pairs; close the
+// target, then the source.
+// Returns the number of bytes written to the target and read from the source. For an ordinary
+// file that nothing else changes meanwhile these are the sizes on disk; for a generated file
+// (procfs, sysfs), a device, a pipe or a file that changes while it is read they are what was
+// really packed. So packed >= 2 and plain >= 1, as RatioText needs.
+// A one-byte source packs to the single pair (1, b).
+// Raises EInOutError on the first step that fails; then:
+//   - an empty name, or one holding a NUL byte, on either side fails before anything is opened
+//     or created (3);
+//   - a missing source fails before the target is created or touched (2 or 3);
+//   - source and target naming one file (any spelling, hard or symbolic link) fails before the
+//     target is cut, and leaves the file untouched (5);
+//   - an empty source fails after the target was created, leaving it empty (100);
+//   - a later failure leaves on disk every pair written before it.
+// No file stays open after a return or a raise. Memory use does not grow with the file size.
+// A write to a pipe whose reader has gone, or past the process's file-size limit, raises SIGPIPE
+// or SIGXFSZ, whose default action ends the process. A caller that wants the EInOutError instead
+// ("I/O error 32", "Disk full") ignores both signals when it starts; the programs do.
+// The inner loops are those of level, by default the best that this processor runs.
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level = BestKernelLevel());
+
+// Unpacks the packed file packedName into targetName (created, or cut to length 0).
+// Steps, in order: open the packed file for reading; create the target; for each pair, read the
+// count and the value, and write the value count times; close the target, then the packed file.
+// Raises EInOutError as PackFile does. An empty packed file fails with 100 and leaves the target
+// empty; a packed file of odd length expands every whole pair into the target, then fails with 100.
+void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level = BestKernelLevel());
+
+// The packed size as a percentage of the plain size: the exact ratio rounded to hundredths with
+// an exact half rounding up, written as digits, a full stop and two decimals, right-aligned by
+// spaces in a field of at least 5 characters, followed by " %". Examples: (2, 4) -> "50.00 %",
+// (2, 40) -> " 5.00 %", (8, 4) -> "200.00 %", (2, 64) -> " 3.13 %".
+// Sizes are as PackFile returns them: packedSize >= 0 and plainSize > 0; other values raise
+// std::invalid_argument.
+std::string RatioText(std::int64_t packedSize, std::int64_t plainSize);

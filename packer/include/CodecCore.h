@@ -1,0 +1,114 @@
+#pragma once
+// The codec's core: packing and unpacking between any source and sink of bytes, and between
+// buffers in memory. It knows no files; Codec.h builds the file operations on it. The packed form
+// is the one described in Codec.h.
+
+#include "EInOutError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The sets of inner loops, by the instructions they need; each level needs those of the levels
+// before it. Baseline is plain x86-64 (or portable C++ on other processors); Avx2 also uses SSSE3,
+// POPCNT and BMI1; Avx512Vbmi2 also uses AVX-512 F, BW, VBMI and VBMI2, and BMI2. Every level
+// gives the same bytes.
+enum class KernelLevel {
+    Baseline,
+    Avx2,
+    Avx512Vbmi2
+};
+
+// The highest level that this processor runs, found once; what the operations use by default.
+KernelLevel BestKernelLevel();
+// Every level that this processor runs, lowest first.
+std::vector<KernelLevel> SupportedKernelLevels();
+// The level's name in lower case ("baseline", "avx2", "avx512vbmi2"), and back; an unknown name
+// gives nothing.
+std::string_view KernelLevelName(KernelLevel level);
+std::optional<KernelLevel> KernelLevelNamed(std::string_view name);
+
+// Where the bytes to pack or unpack come from.
+class ByteSource {
+public:
+    // Reads up to size bytes (size >= 1) into data; returns how many, 0 only at the end.
+    // Raises EInOutError when reading fails.
+    virtual std::size_t Read(std::uint8_t* data, std::size_t size) = 0;
+
+protected:
+    ~ByteSource() = default;
+};
+
+// Where the packed or unpacked bytes go.
+class ByteSink {
+public:
+    // Takes all size bytes, or raises EInOutError.
+    virtual void Write(const std::uint8_t* data, std::size_t size) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+struct StreamOptions {
+    // Bytes asked of the source in each read, at least 1.
+    std::size_t readBlock = 256 * 1024;
+    // Bytes gathered before the sink is given them, at least 1; the sink gets them in pieces of
+    // at least this size (the last one excepted) and at most this size plus about 16 KiB.
+    std::size_t writeBlock = 1024 * 1024;
+    // A level that this processor runs.
+    KernelLevel level = BestKernelLevel();
+};
+
+struct StreamSizes {
+    std::int64_t read; // bytes taken from the source
+    std::int64_t written; // bytes given to the sink
+};
+
+// Packs everything the source gives into the sink and gives back both counts. Memory use is
+// fixed by the two block sizes. Raises:
+//   - EInOutError 100 "Read beyond end of file" when the source gives no byte at all;
+//   - the EInOutError of a failing read or write; every pair made before a failing read is given
+//     to the sink first;
+//   - std::invalid_argument for a block size of 0 or a level that this processor does not run.
+StreamSizes PackStream(ByteSource& source, ByteSink& sink, const StreamOptions& options = {});
+
+// Expands every pair (count, value) that the source gives into the sink and gives back both
+// counts. Raises as PackStream does; a source that gives no byte, or an odd number of bytes,
+// raises 100 once the sink has been given the expansion of every whole pair.
+StreamSizes UnpackStream(ByteSource& source, ByteSink& sink, const StreamOptions& options = {});
+
+// The in-memory form, after the manner of a block compressor's: the caller owns both buffers.
+// Neither function reads outside [src, src + srcSize) nor writes outside [dst, dst + dstCapacity):
+// the inner loops store past their logical end, so their output is staged in a buffer of the
+// codec's own and copied into dst, which needs no slack. src and dst must not overlap.
+
+// The largest packed size of plainSize bytes (no two neighbours equal: a pair for every byte);
+// 0 when that size is beyond what a size_t holds.
+constexpr std::size_t PackBound(std::size_t plainSize)
+{
+    return plainSize > SIZE_MAX / 2 ? 0 : 2 * plainSize;
+}
+
+enum class BufferStatus {
+    Done, // the whole result is in dst
+    EmptyInput, // srcSize was 0: nothing to pack, no pair to unpack; nothing written
+    OddLength, // unpacking: the last count has no value; dst holds the expansion of
+               // every whole pair before it
+    DestinationTooSmall, // dst holds the first dstCapacity bytes of the result, and more was due
+};
+
+struct BufferResult {
+    BufferStatus status;
+    std::size_t size; // bytes written to dst
+};
+
+// Packs src into dst. A dstCapacity of PackBound(srcSize) is always enough.
+BufferResult PackBuffer(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstCapacity,
+                        KernelLevel level = BestKernelLevel());
+
+// Unpacks the pairs at src into dst. The result's size is the sum of the counts, up to 255 times
+// srcSize / 2.
+BufferResult UnpackBuffer(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstCapacity,
+                          KernelLevel level = BestKernelLevel());

@@ -1,0 +1,41 @@
+#pragma once
+// The codec's one failure: a file operation that went wrong, with a numeric code and a message.
+
+#include <stdexcept>
+#include <string>
+
+class EInOutError : public std::runtime_error {
+public:
+    // The named codes; any other code is a host error number n, shown as "I/O error n".
+    static constexpr int kFileNotFound = 2;
+    static constexpr int kInvalidFilename = 3;
+    static constexpr int kTooManyOpenFiles = 4;
+    static constexpr int kFileAccessDenied = 5;
+    static constexpr int kReadBeyondEnd = 100;
+    static constexpr int kDiskFull = 101;
+
+    EInOutError(int code, const std::string& message);
+
+    // Each code with its message, written once here.
+    // 2: a file that must exist is missing (its folder exists).
+    static EInOutError FileNotFound();
+    // 3: an empty name, one with a NUL, a missing folder, a folder part that is a file, too long.
+    static EInOutError InvalidFilename();
+    // 4: no descriptors left.
+    static EInOutError TooManyOpenFiles();
+    // 5: no permission, a read-only file system, a folder named as a file.
+    static EInOutError FileAccessDenied();
+    // 5 as well, with its own message: both names lead to one file.
+    static EInOutError SameFile();
+    // 100: a read found no byte left.
+    static EInOutError ReadBeyondEnd();
+    // 101: no space, the quota or the file-size limit reached, a short write.
+    static EInOutError DiskFull();
+    // Any other host error number n: "I/O error n".
+    static EInOutError HostError(int number);
+
+    int Code() const { return code_; }
+
+private:
+    int code_;
+};

@@ -1,0 +1,59 @@
+// Unpacking files: given packed files, and random pairs around the block sizes.
+
+#include "Codec.h"
+#include "CodecCases.h"
+#include "Files.h"
+#include "ReferenceModel.h"
+#include "SameBytes.h"
+#include "ScratchDirTest.h"
+
+namespace {
+
+class UnpackGiven : public ScratchDirTest, public ::testing::WithParamInterface<UnpackRow> {};
+
+TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails)
+{
+    const UnpackRow& row = GetParam();
+    WriteBytes(Path("packed"), row.packed);
+    WriteBytes(Path("plain"), Hex("EE EE EE EE")); // an old target is cut first
+
+    int code = 0;
+    std::string message;
+    try {
+        UnpackFile(Path("packed"), Path("plain"));
+    } catch (const EInOutError& error) {
+        code = error.Code();
+        message = error.what();
+    }
+    EXPECT_EQ(code, row.errorCode);
+    if (row.errorCode == 100) {
+        EXPECT_EQ(message, "Read beyond end of file");
+    }
+    EXPECT_TRUE(SameBytes(row.plain, ReadBytes(Path("plain"))));
+    EXPECT_TRUE(SameBytes(row.packed, ReadBytes(Path("packed")))) << "the packed file was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnpackGiven, ::testing::ValuesIn(kGivenPacked), RowName<UnpackRow>);
+
+// Random pairs, counts 0 to 255 with many 1s, in files of even and odd sizes around the likely
+// block sizes; everything up to a missing last value must reach the target.
+class UnpackRandomPairs : public ScratchDirTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(UnpackRandomPairs, ExpandsEveryWholePair)
+{
+    const std::size_t size = GetParam();
+    const Bytes packed = RandomPairs(size);
+    WriteBytes(Path("packed"), packed);
+    int code = 0;
+    try {
+        UnpackFile(Path("packed"), Path("plain"));
+    } catch (const EInOutError& error) {
+        code = error.Code();
+    }
+    EXPECT_EQ(code, size % 2 == 0 ? 0 : EInOutError::kReadBeyondEnd);
+    EXPECT_TRUE(SameBytes(reference::Expand(packed), ReadBytes(Path("plain"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs, ::testing::ValuesIn(kSizes));
+
+} // namespace

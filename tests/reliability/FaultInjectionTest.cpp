@@ -1,0 +1,253 @@
+// Packing and unpacking while the host's file calls fail part-way, through libfiu. For every
+// fault: the right code and message, what was written before it still on disk, no descriptor
+// left open, and the file that was read unchanged.
+
+#include "Codec.h"
+#include "Files.h"
+#include "InjectedFaults.h"
+#include "ReferenceModel.h"
+#include "ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class Operation {
+    Pack,
+    Unpack
+};
+
+// What the target holds afterwards.
+enum class Leftover {
+    Untouched, // the old target, never written or cut
+    Empty, // created and cut, nothing written
+    PairPrefix, // a non-empty proper prefix of the expected output, cut at a pair (pack) or byte
+    BytePrefix, // a non-empty proper prefix, cut anywhere: a write stored only part of its bytes
+    Whole, // the complete expected output
+};
+
+struct FaultCase {
+    const char* name;
+    Operation operation;
+    std::vector<PlannedFault> faults;
+    int code; // 0: the operation succeeds
+    const char* message;
+    Leftover leftover;
+};
+
+const std::string kOldTargetText = "the old target, which must survive a failed open";
+const Bytes kOldTarget(kOldTargetText.begin(), kOldTargetText.end());
+
+// The plain file: runs of 1 to 4 bytes with now and then one of 200 to 700, so pairs of every
+// count occur and both files span many of the codec's reads and writes.
+const Bytes& PlainBytes()
+{
+    static const Bytes bytes = [] {
+        std::mt19937 prng(5);
+        Bytes plain;
+        plain.reserve(33 << 20);
+        while (plain.size() < (32u << 20)) {
+            const std::size_t length = prng() % 64 == 0 ? 200 + prng() % 500 : 1 + prng() % 4;
+            plain.insert(plain.end(), length, static_cast<std::uint8_t>(prng()));
+        }
+        return plain;
+    }();
+    return bytes;
+}
+
+const Bytes& PackedBytes()
+{
+    static const Bytes bytes = reference::Pack(PlainBytes());
+    return bytes;
+}
+
+const FileCall Open = FileCall::Open, Truncate = FileCall::Truncate, Read = FileCall::Read, Write = FileCall::Write,
+               ShortWrite = FileCall::ShortWrite, Close = FileCall::Close;
+
+// Pack and unpack meet the same faults; only what a prefix is cut at differs.
+std::vector<FaultCase> Cases()
+{
+    std::vector<FaultCase> cases;
+    for (Operation op : {Operation::Pack, Operation::Unpack}) {
+        auto row = [op](const char* name, std::vector<PlannedFault> faults, int code, const char* message,
+                        Leftover leftover) { return FaultCase{name, op, std::move(faults), code, message, leftover}; };
+        cases.push_back(row("no descriptor left for the file read", {{Open, 0, EMFILE, false}}, 4,
+                            "Too many open files", Leftover::Untouched));
+        cases.push_back(row("no descriptor left for the target", {{Open, 1, EMFILE, false}}, 4, "Too many open files",
+                            Leftover::Untouched));
+        cases.push_back(
+            row("cutting the old target fails", {{Truncate, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Untouched));
+        cases.push_back(
+            row("read error at the first read", {{Read, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Empty));
+        cases.push_back(
+            row("read error after three reads", {{Read, 3, EIO, false}}, EIO, "I/O error 5", Leftover::PairPrefix));
+        cases.push_back(
+            row("no space at the first write", {{Write, 0, ENOSPC, true}}, 101, "Disk full", Leftover::Empty));
+        cases.push_back(
+            row("no space after two writes", {{Write, 2, ENOSPC, true}}, 101, "Disk full", Leftover::PairPrefix));
+        cases.push_back(
+            row("quota exceeded after two writes", {{Write, 2, EDQUOT, true}}, 101, "Disk full", Leftover::PairPrefix));
+        cases.push_back(
+            row("file too large after two writes", {{Write, 2, EFBIG, true}}, 101, "Disk full", Leftover::PairPrefix));
+        cases.push_back(
+            row("write error after two writes", {{Write, 2, EIO, false}}, EIO, "I/O error 5", Leftover::PairPrefix));
+        // A disk that fills up mid-write stores part of the block, then refuses the rest.
+        cases.push_back(row("short write, then no space", {{ShortWrite, 2, 0, false}, {Write, 3, ENOSPC, true}}, 101,
+                            "Disk full", Leftover::BytePrefix));
+        // A short write alone is not a failure: the rest of the block is written by the next call.
+        cases.push_back(row("short write, then room again", {{ShortWrite, 2, 0, false}}, 0, "", Leftover::Whole));
+        // A signal that interrupts a call is no failure of the file: the call is made again.
+        cases.push_back(row("read interrupted by a signal", {{Read, 1, EINTR, false}}, 0, "", Leftover::Whole));
+        cases.push_back(row("write interrupted by a signal", {{Write, 1, EINTR, false}}, 0, "", Leftover::Whole));
+        cases.push_back(row("closing the target fails", {{Close, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Whole));
+    }
+    return cases;
+}
+
+// Names the row in failure messages instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string TestName(const testing::TestParamInfo<FaultCase>& info)
+{
+    std::string name = info.param.operation == Operation::Pack ? "Pack_" : "Unpack_";
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
+
+// Offset of the first byte where a and b differ, for messages that point at the fault.
+std::size_t FirstDifference(const Bytes& a, const Bytes& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+class FaultInjection : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
+{
+    const FaultCase& c = GetParam();
+    const bool packing = c.operation == Operation::Pack;
+    const Bytes& input = packing ? PlainBytes() : PackedBytes();
+    const Bytes& output = packing ? PackedBytes() : PlainBytes();
+
+    ScratchDir dir;
+    const std::string source = dir / "source";
+    const std::string target = dir / "target";
+    WriteBytes(source, input);
+    WriteBytes(target, kOldTarget);
+    const std::uint64_t sourceSum = FileChecksum(source);
+    const auto descriptorsBefore = OpenDescriptors();
+
+    std::optional<EInOutError> raised;
+    std::optional<PackSizes> sizes;
+    std::vector<int> fired;
+    {
+        InjectedFaults faults(c.faults);
+        try {
+            if (packing) {
+                sizes = PackFile(source, target);
+            } else {
+                UnpackFile(source, target);
+            }
+        } catch (const EInOutError& error) {
+            raised = error;
+        }
+        for (std::size_t i = 0; i < c.faults.size(); ++i) {
+            fired.push_back(faults.Fired(i));
+        }
+    }
+    const auto descriptorsAfter = OpenDescriptors();
+
+    for (std::size_t i = 0; i < fired.size(); ++i) {
+        EXPECT_GE(fired[i], 1) << "planned fault " << i << " was never reached";
+    }
+    if (c.code == 0) {
+        EXPECT_FALSE(raised) << "raised " << raised->Code() << " " << raised->what();
+        if (packing && sizes) {
+            EXPECT_EQ(sizes->packed, static_cast<std::int64_t>(output.size()));
+            EXPECT_EQ(sizes->plain, static_cast<std::int64_t>(input.size()));
+        }
+    } else if (!raised) {
+        ADD_FAILURE() << "succeeded although a file call failed";
+    } else {
+        EXPECT_EQ(raised->Code(), c.code);
+        EXPECT_STREQ(raised->what(), c.message);
+    }
+
+    EXPECT_EQ(FileChecksum(source), sourceSum) << "the file read was changed";
+
+    const Bytes left = ReadBytes(target);
+    const std::size_t same = FirstDifference(left, output);
+    switch (c.leftover) {
+    case Leftover::Untouched:
+        EXPECT_EQ(left, kOldTarget);
+        break;
+    case Leftover::Empty:
+        EXPECT_EQ(left.size(), 0u);
+        break;
+    case Leftover::PairPrefix:
+        EXPECT_TRUE(!packing || left.size() % 2 == 0) << "cut inside a pair, at " << left.size();
+        [[fallthrough]];
+    case Leftover::BytePrefix:
+        EXPECT_GT(left.size(), 0u) << "nothing written before the fault reached the disk";
+        EXPECT_LT(left.size(), output.size());
+        EXPECT_EQ(same, left.size()) << "not a prefix of the expected output: differs at " << same;
+        break;
+    case Leftover::Whole:
+        EXPECT_EQ(left.size(), output.size());
+        EXPECT_EQ(same, output.size()) << "differs at " << same;
+        break;
+    }
+
+    // A close that libfiu fails never reaches the kernel, so that one descriptor is still open;
+    // it must be the target's (the file read must still be closed).
+    auto leaked = descriptorsAfter;
+    for (const auto& [fd, path] : descriptorsBefore) {
+        leaked.erase(fd);
+    }
+    const bool closeFailed = c.faults.front().call == FileCall::Close;
+    for (const auto& [fd, path] : leaked) {
+        if (closeFailed && path == std::filesystem::canonical(target).string()) {
+            ::close(fd);
+            continue;
+        }
+        ADD_FAILURE() << "descriptor " << fd << " left open on " << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codec, FaultInjection, testing::ValuesIn(Cases()), TestName);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (!InjectedFaults::Available()) {
+        std::fprintf(stderr, "libfiu's POSIX preload library is not loaded: run this under `fiu-run -x`\n");
+        return 1;
+    }
+    // libfiu shortens writes by a random amount; a fixed seed makes every run the same.
+    ::srandom(20261216);
+    return RUN_ALL_TESTS();
+}
