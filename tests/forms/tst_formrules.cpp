@@ -1,5 +1,5 @@
 #include "CodePage.h"
-#include "ErrorBox.h"
+#include "ErrorBoxText.h"
 #include "FormScale.h"
 #include "ProgramTitle.h"
 

@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "ErrorBox.h"
+#include "ErrorBoxText.h"
 #include "ProgramTitle.h"
 
 #include <QFont>
