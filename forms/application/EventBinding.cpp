@@ -1,14 +1,13 @@
 #include "EventBinding.h"
 
-#include "TForm.h"
+#include <utility>
 
-EventBinding::EventBinding(TForm* form, const QMetaMethod& handler, QObject* control)
+EventBinding::EventBinding(Call call, QObject* control)
     : QObject(control)
-    , form_(form)
-    , handler_(handler)
+    , call_(std::move(call))
 {}
 
 void EventBinding::Dispatch(QObject* sender)
 {
-    form_->CallHandler(handler_, sender);
+    call_(sender);
 }

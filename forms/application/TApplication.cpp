@@ -130,6 +130,12 @@ void TApplication::ShowException(const std::exception& error)
     ShowErrorMessage(error.what());
 }
 
+void TApplication::FormClosed(TForm* form)
+{
+    if (form == MainForm())
+        Terminate();
+}
+
 void TApplication::ShowErrorMessage(std::string_view message)
 {
     ShowErrorBox(title_, ErrorBoxText(message));

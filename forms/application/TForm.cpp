@@ -1,15 +1,19 @@
 #include "TForm.h"
 
 #include "ControlFactory.h"
+#include "ErrorBox.h"
+#include "ErrorBoxText.h"
 #include "EventBinding.h"
-#include "TApplication.h"
+#include "ProgramTitle.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QScreen>
 #include <QScrollArea>
@@ -126,6 +130,16 @@ TForm::TForm(QWidget* parent)
 }
 
 TForm::~TForm() = default;
+
+void TForm::SetOwner(FormOwner* owner)
+{
+    owner_ = owner;
+}
+
+FormOwner* TForm::Owner() const
+{
+    return owner_;
+}
 
 QJsonObject TForm::ReadDesign(const QString& path)
 {
@@ -267,7 +281,8 @@ void TForm::BindEvent(QObject* control, const QString& event, const QString& han
     const int signalIndex = meta->indexOfSignal(signature.constData());
     if (signalIndex < 0)
         DesignError(control->objectName() + " (" + meta->className() + ") has no event \"" + event + "\"");
-    auto* binding = new EventBinding(this, FindHandler(handlerName), control);
+    const QMetaMethod handler = FindHandler(handlerName);
+    auto* binding = new EventBinding([this, handler](QObject* sender) { CallHandler(handler, sender); }, control);
     const QMetaMethod dispatch =
         binding->metaObject()->method(binding->metaObject()->indexOfSlot("Dispatch(QObject*)"));
     if (!connect(control, meta->method(signalIndex), binding, dispatch))
@@ -296,10 +311,19 @@ void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
         if (!handler.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender)))
             throw std::logic_error("The handler " + handler.methodSignature().toStdString() + " could not be called");
     } catch (const std::exception& error) {
-        Application->ShowException(error);
+        ReportException(error);
     } catch (...) {
-        Application->ShowException(std::runtime_error("Unknown exception"));
+        ReportException(std::runtime_error("Unknown exception"));
     }
+}
+
+void TForm::ReportException(const std::exception& error)
+{
+    if (owner_)
+        owner_->ShowException(error);
+    else
+        ShowErrorBox(ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()),
+                     ErrorBoxText(error.what()));
 }
 
 QWidget* TForm::ClientArea() const
@@ -353,6 +377,6 @@ void TForm::FitOuterSizeToFrame()
 void TForm::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted() && Application && Application->MainForm() == this)
-        Application->Terminate();
+    if (event->isAccepted() && owner_)
+        owner_->FormClosed(this);
 }

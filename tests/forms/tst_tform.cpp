@@ -53,6 +53,16 @@ public:
     }
 };
 
+// Stands in for the application as a form's owner: records what the form reports.
+class RecordingOwner : public FormOwner {
+public:
+    void ShowException(const std::exception& error) override { exceptions.append(QString::fromUtf8(error.what())); }
+    void FormClosed(TForm* form) override { closedForms.append(form); }
+
+    QStringList exceptions;
+    QList<TForm*> closedForms;
+};
+
 namespace {
 
 // Tab order deliberately differs from the order of the list.
@@ -113,6 +123,9 @@ private slots:
     void clickCallsHandlerWithSender();
     void handlerExceptionShowsErrorBox_data();
     void handlerExceptionShowsErrorBox();
+    void handlerExceptionGoesToOwner_data();
+    void handlerExceptionGoesToOwner();
+    void closingIsReportedToOwner();
     void tabOrderFollowsDesign();
     void editSelectsAllUnlessClicked_data();
     void editSelectsAllUnlessClicked();
@@ -303,6 +316,7 @@ void TestTForm::handlerExceptionShowsErrorBox_data()
                                    << "Unknown exception.";
 }
 
+// A form made on its own has no owner and shows the exception in the error box itself.
 void TestTForm::handlerExceptionShowsErrorBox()
 {
     QFETCH(QString, handler);
@@ -341,6 +355,55 @@ void TestTForm::handlerExceptionShowsErrorBox()
     QTRY_COMPARE(QApplication::activeWindow(), &form);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
+}
+
+void TestTForm::handlerExceptionGoesToOwner_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("std::exception") << "ThrowsStd"
+                                    << "Broken handler";
+    QTest::newRow("anything else") << "ThrowsOther"
+                                   << "Unknown exception";
+}
+
+void TestTForm::handlerExceptionGoesToOwner()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, reported);
+    QString json = QString::fromUtf8(TestDesign);
+    json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
+    RecordingOwner owner;
+    TTestForm form;
+    form.SetOwner(&owner);
+    form.ApplyDesign(Design(json.toUtf8().constData()), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // The owner decides how to show it: the form opens no box of its own, which would be open
+    // (and seen by the watcher) while the click is delivered.
+    ModalWatcher<QMessageBox> watcher([](QMessageBox* box) { box->reject(); });
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QVERIFY(!watcher.Seen());
+    QCOMPARE(owner.exceptions, QStringList{reported});
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
+    QCOMPARE(owner.exceptions.size(), 1);
+}
+
+void TestTForm::closingIsReportedToOwner()
+{
+    RecordingOwner owner;
+    TTestForm form;
+    form.SetOwner(&owner);
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(owner.closedForms.isEmpty());
+    QVERIFY(form.close());
+    QCOMPARE(owner.closedForms, QList<TForm*>{&form});
+    // Closing hides the form; the owner decides what else happens.
+    QVERIFY(!form.isVisible());
 }
 
 void TestTForm::tabOrderFollowsDesign()
