@@ -11,7 +11,7 @@ TForm1::TForm1(QWidget* parent)
 void TForm1::ASCII(QObject* /*Sender*/)
 {
     for (int code = 0; code <= 255; ++code) {
-        StringGrid1->setCell(0, code, DecimalText(code));
-        StringGrid1->setCell(1, code, OneCharacterText(code));
+        StringGrid1->SetCell(0, code, DecimalText(code));
+        StringGrid1->SetCell(1, code, OneCharacterText(code));
     }
 }

@@ -23,12 +23,12 @@ FormScale::FormScale(int textHeight)
 
 int FormScale::FontHeightForDpi(int designHeight, double logicalDpi)
 {
-    return static_cast<int>(std::lround(designHeight * logicalDpi / DesignDpi));
+    return static_cast<int>(std::lround(designHeight * logicalDpi / kDesignDpi));
 }
 
 int FormScale::Apply(int designValue) const
 {
-    return MulDivRounded(designValue, textHeight_, DesignTextHeight);
+    return MulDivRounded(designValue, textHeight_, kDesignTextHeight);
 }
 
 QRect FormScale::Apply(const QRect& designRect) const
@@ -39,7 +39,7 @@ QRect FormScale::Apply(const QRect& designRect) const
 
 bool FormScale::IsIdentity() const
 {
-    return textHeight_ == DesignTextHeight;
+    return textHeight_ == kDesignTextHeight;
 }
 
 int FormScale::TextHeight() const

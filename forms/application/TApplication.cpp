@@ -23,8 +23,8 @@ namespace {
 // designs assume, so forms keep their designed geometry; the condensed face is narrow enough for
 // the designed captions ("Komprimovat" in 73 pixels), plain DejaVu Sans overflows them by a pixel.
 // Liberation Sans would fit the captions but its text height of 12 shrinks every form by 12/13.
-const char* const DesignFontFamily = "MS Sans Serif";
-const char* const StandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
+const char* const kDesignFontFamily = "MS Sans Serif";
+const char* const kStandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
 // Forms scale themselves to the screen's resolution (FormScale). Qt's own high-DPI scaling on
 // top would scale them twice, and would also scale what keeps its designed pixels (a form's
 // outer size, a grid's cells); with it off, Qt reports the screen's true logical resolution.
@@ -73,9 +73,9 @@ void TApplication::Initialize()
         throw std::runtime_error("The application icon MAINICON is missing");
     setWindowIcon(icon);
     QStringList standIns;
-    for (const char* family : StandInFontFamilies)
+    for (const char* family : kStandInFontFamilies)
         standIns.append(QString::fromLatin1(family));
-    QFont::insertSubstitutions(QString::fromLatin1(DesignFontFamily), standIns);
+    QFont::insertSubstitutions(QString::fromLatin1(kDesignFontFamily), standIns);
 }
 
 void TApplication::AddForm(TForm* form)

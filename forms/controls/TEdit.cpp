@@ -5,7 +5,7 @@
 
 namespace {
 // Border and inner margin above and below the text.
-constexpr int VerticalFrame = 8;
+constexpr int kVerticalFrame = 8;
 } // namespace
 
 TEdit::TEdit(QWidget* parent)
@@ -31,5 +31,5 @@ void TEdit::focusInEvent(QFocusEvent* event)
 
 void TEdit::FitHeightToFont()
 {
-    setFixedHeight(fontMetrics().height() + VerticalFrame);
+    setFixedHeight(fontMetrics().height() + kVerticalFrame);
 }

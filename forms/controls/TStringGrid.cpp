@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr int autoScrollIntervalMs = 60;
+constexpr int kAutoScrollIntervalMs = 60;
 
 struct OptionName {
     TStringGrid::Option option;
     const char* name;
 };
 
-constexpr std::array optionTable{
+constexpr std::array kOptionTable{
     OptionName{TStringGrid::Option::FixedVertLine, "FixedVertLine"},
     OptionName{TStringGrid::Option::FixedHorzLine, "FixedHorzLine"},
     OptionName{TStringGrid::Option::VertLine, "VertLine"},
@@ -37,7 +37,7 @@ constexpr std::array optionTable{
 };
 
 // QRect::normalized() is off by one for corner points given the wrong way round.
-QRect cellRange(QPoint a, QPoint b)
+QRect CellRange(QPoint a, QPoint b)
 {
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
@@ -47,9 +47,9 @@ QRect cellRange(QPoint a, QPoint b)
 
 TStringGrid::TStringGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_options(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine |
-                Option::RangeSelect)
-    , m_cells(static_cast<std::size_t>(m_colCount * m_rowCount))
+    , options_(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine |
+               Option::RangeSelect)
+    , cells_(static_cast<std::size_t>(colCount_ * rowCount_))
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -57,21 +57,21 @@ TStringGrid::TStringGrid(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     horizontalScrollBar()->setTracking(false);
     verticalScrollBar()->setTracking(false);
-    m_autoScroll.setInterval(autoScrollIntervalMs);
-    connect(&m_autoScroll, &QTimer::timeout, this, &TStringGrid::autoScrollStep);
-    m_rawFont = QRawFont::fromFont(font());
+    autoScroll_.setInterval(kAutoScrollIntervalMs);
+    connect(&autoScroll_, &QTimer::timeout, this, &TStringGrid::AutoScrollStep);
+    rawFont_ = QRawFont::fromFont(font());
     // The current cell's frame is the classic dotted one whatever style the application uses;
     // the Windows style draws it in the inverse of the cell's colour.
-    m_focusStyle = QStyleFactory::create(QStringLiteral("Windows"));
-    if (m_focusStyle)
-        m_focusStyle->setParent(this);
-    setScrollBars(QStringLiteral("Both"));
-    updateScrollBars();
+    focusStyle_ = QStyleFactory::create(QStringLiteral("Windows"));
+    if (focusStyle_)
+        focusStyle_->setParent(this);
+    SetScrollBars(QStringLiteral("Both"));
+    UpdateScrollBars();
 }
 
-QString TStringGrid::scrollBars() const
+QString TStringGrid::ScrollBars() const
 {
-    switch (m_bars) {
+    switch (bars_) {
     case Bars::None:
         return QStringLiteral("None");
     case Bars::Horizontal:
@@ -84,305 +84,305 @@ QString TStringGrid::scrollBars() const
     return QStringLiteral("Both");
 }
 
-QString TStringGrid::borderStyle() const
+QString TStringGrid::BorderStyle() const
 {
-    return m_border ? QStringLiteral("Single") : QStringLiteral("None");
+    return border_ ? QStringLiteral("Single") : QStringLiteral("None");
 }
 
-QStringList TStringGrid::optionNames() const
+QStringList TStringGrid::OptionNames() const
 {
     QStringList names;
-    for (const auto& entry : optionTable) {
-        if (m_options.testFlag(entry.option))
+    for (const auto& entry : kOptionTable) {
+        if (options_.testFlag(entry.option))
             names << QString::fromLatin1(entry.name);
     }
     return names;
 }
 
-void TStringGrid::setColCount(int count)
+void TStringGrid::SetColCount(int count)
 {
     if (count < 1)
         throw std::invalid_argument("TStringGrid: ColCount must be at least 1");
-    std::vector<std::string> cells(static_cast<std::size_t>(count * m_rowCount));
-    for (int row = 0; row < m_rowCount; ++row) {
-        for (int col = 0; col < std::min(count, m_colCount); ++col)
+    std::vector<std::string> cells(static_cast<std::size_t>(count * rowCount_));
+    for (int row = 0; row < rowCount_; ++row) {
+        for (int col = 0; col < std::min(count, colCount_); ++col)
             cells[static_cast<std::size_t>(row * count + col)] =
-                std::move(m_cells[static_cast<std::size_t>(row * m_colCount + col)]);
+                std::move(cells_[static_cast<std::size_t>(row * colCount_ + col)]);
     }
-    m_cells = std::move(cells);
-    m_colCount = count;
-    m_fixedCols = std::min(m_fixedCols, count - 1);
-    structureChanged(false);
+    cells_ = std::move(cells);
+    colCount_ = count;
+    fixedCols_ = std::min(fixedCols_, count - 1);
+    StructureChanged(false);
 }
 
-void TStringGrid::setRowCount(int count)
+void TStringGrid::SetRowCount(int count)
 {
     if (count < 1)
         throw std::invalid_argument("TStringGrid: RowCount must be at least 1");
     // Rows are stored one after another, so the kept rows stay where they are.
-    m_cells.resize(static_cast<std::size_t>(m_colCount * count));
-    m_rowCount = count;
-    m_fixedRows = std::min(m_fixedRows, count - 1);
-    structureChanged(false);
+    cells_.resize(static_cast<std::size_t>(colCount_ * count));
+    rowCount_ = count;
+    fixedRows_ = std::min(fixedRows_, count - 1);
+    StructureChanged(false);
 }
 
-void TStringGrid::setFixedCols(int count)
+void TStringGrid::SetFixedCols(int count)
 {
-    if (count < 0 || count >= m_colCount)
+    if (count < 0 || count >= colCount_)
         throw std::invalid_argument("TStringGrid: FixedCols must be less than ColCount");
-    m_fixedCols = count;
-    structureChanged(true);
+    fixedCols_ = count;
+    StructureChanged(true);
 }
 
-void TStringGrid::setFixedRows(int count)
+void TStringGrid::SetFixedRows(int count)
 {
-    if (count < 0 || count >= m_rowCount)
+    if (count < 0 || count >= rowCount_)
         throw std::invalid_argument("TStringGrid: FixedRows must be less than RowCount");
-    m_fixedRows = count;
-    structureChanged(true);
+    fixedRows_ = count;
+    StructureChanged(true);
 }
 
-void TStringGrid::setDefaultColWidth(int pixels)
+void TStringGrid::SetDefaultColWidth(int pixels)
 {
     if (pixels < 1)
         throw std::invalid_argument("TStringGrid: DefaultColWidth must be at least 1");
-    m_colWidth = pixels;
-    structureChanged(false);
+    colWidth_ = pixels;
+    StructureChanged(false);
 }
 
-void TStringGrid::setDefaultRowHeight(int pixels)
+void TStringGrid::SetDefaultRowHeight(int pixels)
 {
     if (pixels < 1)
         throw std::invalid_argument("TStringGrid: DefaultRowHeight must be at least 1");
-    m_rowHeight = pixels;
-    structureChanged(false);
+    rowHeight_ = pixels;
+    StructureChanged(false);
 }
 
-void TStringGrid::setScrollBars(const QString& which)
+void TStringGrid::SetScrollBars(const QString& which)
 {
     if (which == QLatin1String("None"))
-        m_bars = Bars::None;
+        bars_ = Bars::None;
     else if (which == QLatin1String("Horizontal"))
-        m_bars = Bars::Horizontal;
+        bars_ = Bars::Horizontal;
     else if (which == QLatin1String("Vertical"))
-        m_bars = Bars::Vertical;
+        bars_ = Bars::Vertical;
     else if (which == QLatin1String("Both"))
-        m_bars = Bars::Both;
+        bars_ = Bars::Both;
     else
         throw std::invalid_argument("TStringGrid: unknown ScrollBars value " + which.toStdString());
-    const bool horizontal = m_bars == Bars::Horizontal || m_bars == Bars::Both;
-    const bool vertical = m_bars == Bars::Vertical || m_bars == Bars::Both;
+    const bool horizontal = bars_ == Bars::Horizontal || bars_ == Bars::Both;
+    const bool vertical = bars_ == Bars::Vertical || bars_ == Bars::Both;
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void TStringGrid::setBorderStyle(const QString& style)
+void TStringGrid::SetBorderStyle(const QString& style)
 {
     if (style == QLatin1String("Single"))
-        m_border = true;
+        border_ = true;
     else if (style == QLatin1String("None"))
-        m_border = false;
+        border_ = false;
     else
         throw std::invalid_argument("TStringGrid: unknown BorderStyle " + style.toStdString());
     // A Windows panel is exactly two pixels whatever the style, so the cells fit as designed.
-    setFrameStyle(m_border ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
+    setFrameStyle(border_ ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
 }
 
-void TStringGrid::setOptionNames(const QStringList& names)
+void TStringGrid::SetOptionNames(const QStringList& names)
 {
-    Options options;
+    OptionFlags options;
     for (const QString& name : names) {
-        const auto entry = std::find_if(optionTable.begin(), optionTable.end(),
+        const auto entry = std::find_if(kOptionTable.begin(), kOptionTable.end(),
                                         [&](const OptionName& o) { return name == QLatin1String(o.name); });
-        if (entry == optionTable.end())
+        if (entry == kOptionTable.end())
             throw std::invalid_argument("TStringGrid: unknown option " + name.toStdString());
         options |= entry->option;
     }
-    setOptions(options);
+    SetOptions(options);
 }
 
-void TStringGrid::setOptions(Options options)
+void TStringGrid::SetOptions(OptionFlags options)
 {
-    m_options = options;
-    const bool tracking = m_options.testFlag(Option::ThumbTracking);
+    options_ = options;
+    const bool tracking = options_.testFlag(Option::ThumbTracking);
     horizontalScrollBar()->setTracking(tracking);
     verticalScrollBar()->setTracking(tracking);
-    if (!m_options.testFlag(Option::RangeSelect) && m_anchor != m_current) {
-        const QRect old = selection();
-        m_anchor = m_current;
-        updateCells(old);
-        emit selectionChanged(selection());
+    if (!options_.testFlag(Option::RangeSelect) && anchor_ != current_) {
+        const QRect old = Selection();
+        anchor_ = current_;
+        UpdateCells(old);
+        emit SelectionChanged(Selection());
     }
     viewport()->update();
 }
 
-void TStringGrid::checkIndex(int col, int row) const
+void TStringGrid::CheckIndex(int col, int row) const
 {
-    if (col < 0 || col >= m_colCount || row < 0 || row >= m_rowCount)
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
         throw std::out_of_range("TStringGrid: cell (" + std::to_string(col) + ", " + std::to_string(row) +
                                 ") is outside the grid");
 }
 
-std::string TStringGrid::cell(int col, int row) const
+std::string TStringGrid::Cell(int col, int row) const
 {
-    checkIndex(col, row);
-    return m_cells[static_cast<std::size_t>(row * m_colCount + col)];
+    CheckIndex(col, row);
+    return cells_[static_cast<std::size_t>(row * colCount_ + col)];
 }
 
-void TStringGrid::setCell(int col, int row, std::string text)
+void TStringGrid::SetCell(int col, int row, std::string text)
 {
-    checkIndex(col, row);
-    m_cells[static_cast<std::size_t>(row * m_colCount + col)] = std::move(text);
-    updateCells(QRect(col, row, 1, 1));
+    CheckIndex(col, row);
+    cells_[static_cast<std::size_t>(row * colCount_ + col)] = std::move(text);
+    UpdateCells(QRect(col, row, 1, 1));
 }
 
-std::optional<int> TStringGrid::columnLeft(int col) const
+std::optional<int> TStringGrid::ColumnLeft(int col) const
 {
-    if (col < 0 || col >= m_colCount)
+    if (col < 0 || col >= colCount_)
         return std::nullopt;
-    if (col < m_fixedCols)
-        return col * colPitch();
-    if (col < leftCol())
+    if (col < fixedCols_)
+        return col * ColPitch();
+    if (col < LeftCol())
         return std::nullopt;
-    return (m_fixedCols + col - leftCol()) * colPitch();
+    return (fixedCols_ + col - LeftCol()) * ColPitch();
 }
 
-std::optional<int> TStringGrid::rowTop(int row) const
+std::optional<int> TStringGrid::RowTop(int row) const
 {
-    if (row < 0 || row >= m_rowCount)
+    if (row < 0 || row >= rowCount_)
         return std::nullopt;
-    if (row < m_fixedRows)
-        return row * rowPitch();
-    if (row < topRow())
+    if (row < fixedRows_)
+        return row * RowPitch();
+    if (row < TopRow())
         return std::nullopt;
-    return (m_fixedRows + row - topRow()) * rowPitch();
+    return (fixedRows_ + row - TopRow()) * RowPitch();
 }
 
-std::optional<int> TStringGrid::columnAt(int x) const
+std::optional<int> TStringGrid::ColumnAt(int x) const
 {
     if (x < 0)
         return std::nullopt;
-    const int slot = x / colPitch();
-    const int col = slot < m_fixedCols ? slot : leftCol() + slot - m_fixedCols;
-    if (col >= m_colCount)
+    const int slot = x / ColPitch();
+    const int col = slot < fixedCols_ ? slot : LeftCol() + slot - fixedCols_;
+    if (col >= colCount_)
         return std::nullopt;
     return col;
 }
 
-std::optional<int> TStringGrid::rowAt(int y) const
+std::optional<int> TStringGrid::RowAt(int y) const
 {
     if (y < 0)
         return std::nullopt;
-    const int slot = y / rowPitch();
-    const int row = slot < m_fixedRows ? slot : topRow() + slot - m_fixedRows;
-    if (row >= m_rowCount)
+    const int slot = y / RowPitch();
+    const int row = slot < fixedRows_ ? slot : TopRow() + slot - fixedRows_;
+    if (row >= rowCount_)
         return std::nullopt;
     return row;
 }
 
-QRect TStringGrid::cellRect(int col, int row) const
+QRect TStringGrid::CellRect(int col, int row) const
 {
-    const auto left = columnLeft(col);
-    const auto top = rowTop(row);
+    const auto left = ColumnLeft(col);
+    const auto top = RowTop(row);
     if (!left || !top)
         return {};
-    return QRect(*left, *top, m_colWidth, m_rowHeight);
+    return QRect(*left, *top, colWidth_, rowHeight_);
 }
 
-std::optional<QPoint> TStringGrid::cellAt(QPoint viewportPos) const
+std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
 {
-    const auto col = columnAt(viewportPos.x());
-    const auto row = rowAt(viewportPos.y());
+    const auto col = ColumnAt(viewportPos.x());
+    const auto row = RowAt(viewportPos.y());
     if (!col || !row)
         return std::nullopt;
     return QPoint(*col, *row);
 }
 
-int TStringGrid::wholeColumnsInView() const
+int TStringGrid::WholeColumnsInView() const
 {
-    return std::max(1, (viewport()->width() - m_fixedCols * colPitch()) / colPitch());
+    return std::max(1, (viewport()->width() - fixedCols_ * ColPitch()) / ColPitch());
 }
 
-int TStringGrid::wholeRowsInView() const
+int TStringGrid::WholeRowsInView() const
 {
-    return std::max(1, (viewport()->height() - m_fixedRows * rowPitch()) / rowPitch());
+    return std::max(1, (viewport()->height() - fixedRows_ * RowPitch()) / RowPitch());
 }
 
-void TStringGrid::setCurrentCell(int col, int row)
+void TStringGrid::SetCurrentCell(int col, int row)
 {
-    checkIndex(col, row);
-    if (isFixed(QPoint(col, row)))
+    CheckIndex(col, row);
+    if (IsFixed(QPoint(col, row)))
         throw std::out_of_range("TStringGrid: label cell (" + std::to_string(col) + ", " + std::to_string(row) +
                                 ") cannot become current");
-    moveCurrent(QPoint(col, row), false);
+    MoveCurrent(QPoint(col, row), false);
 }
 
-QRect TStringGrid::selection() const
+QRect TStringGrid::Selection() const
 {
-    return cellRange(m_anchor, m_current);
+    return CellRange(anchor_, current_);
 }
 
-int TStringGrid::leftCol() const
+int TStringGrid::LeftCol() const
 {
     return horizontalScrollBar()->value();
 }
 
-int TStringGrid::topRow() const
+int TStringGrid::TopRow() const
 {
     return verticalScrollBar()->value();
 }
 
-void TStringGrid::moveCurrent(QPoint target, bool extendSelection)
+void TStringGrid::MoveCurrent(QPoint target, bool extendSelection)
 {
-    if (!hasOrdinaryCells())
+    if (!HasOrdinaryCells())
         return;
-    target.setX(std::clamp(target.x(), m_fixedCols, m_colCount - 1));
-    target.setY(std::clamp(target.y(), m_fixedRows, m_rowCount - 1));
-    const QPoint oldCurrent = m_current;
-    const QRect oldSelection = selection();
-    m_current = target;
-    if (!extendSelection || !m_options.testFlag(Option::RangeSelect))
-        m_anchor = target;
+    target.setX(std::clamp(target.x(), fixedCols_, colCount_ - 1));
+    target.setY(std::clamp(target.y(), fixedRows_, rowCount_ - 1));
+    const QPoint oldCurrent = current_;
+    const QRect oldSelection = Selection();
+    current_ = target;
+    if (!extendSelection || !options_.testFlag(Option::RangeSelect))
+        anchor_ = target;
     // Both the old and the new range are repainted before a scroll, which repaints everything anyway.
-    updateCells(oldSelection);
-    updateCells(selection());
-    scrollIntoView(m_current);
-    if (m_current != oldCurrent)
-        emit currentCellChanged(m_current.x(), m_current.y());
-    if (selection() != oldSelection)
-        emit selectionChanged(selection());
+    UpdateCells(oldSelection);
+    UpdateCells(Selection());
+    ScrollIntoView(current_);
+    if (current_ != oldCurrent)
+        emit CurrentCellChanged(current_.x(), current_.y());
+    if (Selection() != oldSelection)
+        emit SelectionChanged(Selection());
 }
 
-void TStringGrid::scrollIntoView(QPoint cell)
+void TStringGrid::ScrollIntoView(QPoint cell)
 {
-    const int left = leftCol();
+    const int left = LeftCol();
     if (cell.x() < left)
         horizontalScrollBar()->setValue(cell.x());
-    else if (cell.x() >= left + wholeColumnsInView())
-        horizontalScrollBar()->setValue(cell.x() - wholeColumnsInView() + 1);
-    const int top = topRow();
+    else if (cell.x() >= left + WholeColumnsInView())
+        horizontalScrollBar()->setValue(cell.x() - WholeColumnsInView() + 1);
+    const int top = TopRow();
     if (cell.y() < top)
         verticalScrollBar()->setValue(cell.y());
-    else if (cell.y() >= top + wholeRowsInView())
-        verticalScrollBar()->setValue(cell.y() - wholeRowsInView() + 1);
+    else if (cell.y() >= top + WholeRowsInView())
+        verticalScrollBar()->setValue(cell.y() - WholeRowsInView() + 1);
 }
 
-void TStringGrid::updateCells(QRect cells)
+void TStringGrid::UpdateCells(QRect cells)
 {
     // Only the part of the range in view: label cells, then the scrolled columns and rows up to the edge.
-    const int lastCol = std::min(m_colCount - 1, leftCol() + viewport()->width() / colPitch());
-    const int lastRow = std::min(m_rowCount - 1, topRow() + viewport()->height() / rowPitch());
+    const int lastCol = std::min(colCount_ - 1, LeftCol() + viewport()->width() / ColPitch());
+    const int lastRow = std::min(rowCount_ - 1, TopRow() + viewport()->height() / RowPitch());
     const auto clampToView = [](int first, int last, int fixed, int firstScrolled, int lastInView) {
         if (first >= fixed)
             first = std::max(first, firstScrolled);
         return std::pair(first, std::min(last, lastInView));
     };
-    const auto [col0, col1] = clampToView(cells.left(), cells.right(), m_fixedCols, leftCol(), lastCol);
-    const auto [row0, row1] = clampToView(cells.top(), cells.bottom(), m_fixedRows, topRow(), lastRow);
+    const auto [col0, col1] = clampToView(cells.left(), cells.right(), fixedCols_, LeftCol(), lastCol);
+    const auto [row0, row1] = clampToView(cells.top(), cells.bottom(), fixedRows_, TopRow(), lastRow);
     if (col0 > col1 || row0 > row1)
         return;
-    const QRect first = cellRect(col0, row0);
-    const QRect last = cellRect(col1, row1);
+    const QRect first = CellRect(col0, row0);
+    const QRect last = CellRect(col1, row1);
     if (first.isNull() || last.isNull()) {
         // A range that spans labels and scrolled-away cells: not worth a finer split.
         viewport()->update();
@@ -391,52 +391,52 @@ void TStringGrid::updateCells(QRect cells)
     viewport()->update(first.united(last).adjusted(0, 0, 1, 1));
 }
 
-void TStringGrid::structureChanged(bool toFirstOrdinaryCell)
+void TStringGrid::StructureChanged(bool toFirstOrdinaryCell)
 {
-    const QRect oldSelection = selection();
-    const QPoint oldCurrent = m_current;
+    const QRect oldSelection = Selection();
+    const QPoint oldCurrent = current_;
     if (toFirstOrdinaryCell) {
-        m_current = QPoint(m_fixedCols, m_fixedRows);
+        current_ = QPoint(fixedCols_, fixedRows_);
     } else {
-        m_current.setX(std::clamp(m_current.x(), m_fixedCols, m_colCount - 1));
-        m_current.setY(std::clamp(m_current.y(), m_fixedRows, m_rowCount - 1));
+        current_.setX(std::clamp(current_.x(), fixedCols_, colCount_ - 1));
+        current_.setY(std::clamp(current_.y(), fixedRows_, rowCount_ - 1));
     }
-    m_anchor = m_current;
-    updateScrollBars();
+    anchor_ = current_;
+    UpdateScrollBars();
     if (toFirstOrdinaryCell) {
-        horizontalScrollBar()->setValue(m_fixedCols);
-        verticalScrollBar()->setValue(m_fixedRows);
+        horizontalScrollBar()->setValue(fixedCols_);
+        verticalScrollBar()->setValue(fixedRows_);
     }
     viewport()->update();
-    if (m_current != oldCurrent)
-        emit currentCellChanged(m_current.x(), m_current.y());
-    if (selection() != oldSelection)
-        emit selectionChanged(selection());
+    if (current_ != oldCurrent)
+        emit CurrentCellChanged(current_.x(), current_.y());
+    if (Selection() != oldSelection)
+        emit SelectionChanged(Selection());
 }
 
-void TStringGrid::updateScrollBars()
+void TStringGrid::UpdateScrollBars()
 {
     // The last position shows the last column (row) whole at the far edge.
-    const int maxLeft = std::max(m_fixedCols, m_colCount - wholeColumnsInView());
-    const int maxTop = std::max(m_fixedRows, m_rowCount - wholeRowsInView());
+    const int maxLeft = std::max(fixedCols_, colCount_ - WholeColumnsInView());
+    const int maxTop = std::max(fixedRows_, rowCount_ - WholeRowsInView());
     QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(std::min(m_fixedCols, m_colCount - 1), maxLeft);
-    horizontal->setPageStep(wholeColumnsInView());
+    horizontal->setRange(std::min(fixedCols_, colCount_ - 1), maxLeft);
+    horizontal->setPageStep(WholeColumnsInView());
     horizontal->setSingleStep(1);
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(std::min(m_fixedRows, m_rowCount - 1), maxTop);
-    vertical->setPageStep(wholeRowsInView());
+    vertical->setRange(std::min(fixedRows_, rowCount_ - 1), maxTop);
+    vertical->setPageStep(WholeRowsInView());
     vertical->setSingleStep(1);
 }
 
-void TStringGrid::dragTo(QPoint viewportPos)
+void TStringGrid::DragTo(QPoint viewportPos)
 {
     // Over the labels or past the last whole cell the range stops at the edge of the view, and
     // while there is more to reach that way the view scrolls one step per tick of the timer.
-    const int firstVisibleCol = leftCol();
-    const int lastWholeCol = std::min(m_colCount - 1, leftCol() + wholeColumnsInView() - 1);
-    const int firstVisibleRow = topRow();
-    const int lastWholeRow = std::min(m_rowCount - 1, topRow() + wholeRowsInView() - 1);
+    const int firstVisibleCol = LeftCol();
+    const int lastWholeCol = std::min(colCount_ - 1, LeftCol() + WholeColumnsInView() - 1);
+    const int firstVisibleRow = TopRow();
+    const int lastWholeRow = std::min(rowCount_ - 1, TopRow() + WholeRowsInView() - 1);
     const auto edge = [](int pos, int labelsEnd, int lastWholeEnd, int first, int last, int lowest, int highest,
                          std::optional<int> under, int& target) {
         if (pos < labelsEnd) {
@@ -451,30 +451,30 @@ void TStringGrid::dragTo(QPoint viewportPos)
             target = *under;
         return 0;
     };
-    QPoint target = m_current;
-    m_dragDirection.setX(edge(viewportPos.x(), m_fixedCols * colPitch(),
-                              (m_fixedCols + lastWholeCol - firstVisibleCol + 1) * colPitch(), firstVisibleCol,
-                              lastWholeCol, m_fixedCols, m_colCount - 1, columnAt(viewportPos.x()), target.rx()));
-    m_dragDirection.setY(edge(viewportPos.y(), m_fixedRows * rowPitch(),
-                              (m_fixedRows + lastWholeRow - firstVisibleRow + 1) * rowPitch(), firstVisibleRow,
-                              lastWholeRow, m_fixedRows, m_rowCount - 1, rowAt(viewportPos.y()), target.ry()));
-    moveCurrent(target, true);
-    if (m_dragDirection.isNull())
-        m_autoScroll.stop();
-    else if (!m_autoScroll.isActive())
-        m_autoScroll.start();
+    QPoint target = current_;
+    dragDirection_.setX(edge(viewportPos.x(), fixedCols_ * ColPitch(),
+                             (fixedCols_ + lastWholeCol - firstVisibleCol + 1) * ColPitch(), firstVisibleCol,
+                             lastWholeCol, fixedCols_, colCount_ - 1, ColumnAt(viewportPos.x()), target.rx()));
+    dragDirection_.setY(edge(viewportPos.y(), fixedRows_ * RowPitch(),
+                             (fixedRows_ + lastWholeRow - firstVisibleRow + 1) * RowPitch(), firstVisibleRow,
+                             lastWholeRow, fixedRows_, rowCount_ - 1, RowAt(viewportPos.y()), target.ry()));
+    MoveCurrent(target, true);
+    if (dragDirection_.isNull())
+        autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+        autoScroll_.start();
 }
 
-void TStringGrid::autoScrollStep()
+void TStringGrid::AutoScrollStep()
 {
-    if (!m_dragging || m_dragDirection.isNull()) {
-        m_autoScroll.stop();
+    if (!dragging_ || dragDirection_.isNull()) {
+        autoScroll_.stop();
         return;
     }
-    const QPoint before = m_current;
-    moveCurrent(m_current + m_dragDirection, true);
-    if (m_current == before)
-        m_autoScroll.stop();
+    const QPoint before = current_;
+    MoveCurrent(current_ + dragDirection_, true);
+    if (current_ == before)
+        autoScroll_.stop();
 }
 
 void TStringGrid::paintEvent(QPaintEvent* event)
@@ -483,29 +483,29 @@ void TStringGrid::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     painter.fillRect(dirty, palette().brush(QPalette::Base));
 
-    const int firstSlotX = dirty.left() / colPitch();
-    const int lastSlotX = dirty.right() / colPitch();
-    const int firstSlotY = dirty.top() / rowPitch();
-    const int lastSlotY = dirty.bottom() / rowPitch();
-    const QRect selected = selection();
+    const int firstSlotX = dirty.left() / ColPitch();
+    const int lastSlotX = dirty.right() / ColPitch();
+    const int firstSlotY = dirty.top() / RowPitch();
+    const int lastSlotY = dirty.bottom() / RowPitch();
+    const QRect selected = Selection();
     for (int slotY = firstSlotY; slotY <= lastSlotY; ++slotY) {
-        const auto row = rowAt(slotY * rowPitch());
+        const auto row = RowAt(slotY * RowPitch());
         if (!row)
             break;
         for (int slotX = firstSlotX; slotX <= lastSlotX; ++slotX) {
-            const auto col = columnAt(slotX * colPitch());
+            const auto col = ColumnAt(slotX * ColPitch());
             if (!col)
                 break;
-            paintCell(painter, QPoint(*col, *row), selected);
+            PaintCell(painter, QPoint(*col, *row), selected);
         }
     }
 }
 
-void TStringGrid::paintCell(QPainter& painter, QPoint cell, QRect selected)
+void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
 {
-    const QRect area = cellRect(cell.x(), cell.y());
-    const bool fixed = isFixed(cell);
-    const bool highlighted = !fixed && cell != m_current && selected.contains(cell);
+    const QRect area = CellRect(cell.x(), cell.y());
+    const bool fixed = IsFixed(cell);
+    const bool highlighted = !fixed && cell != current_ && selected.contains(cell);
     const QPalette& pal = palette();
     const QPalette::ColorRole background = fixed         ? QPalette::Button
                                            : highlighted ? QPalette::Highlight
@@ -514,8 +514,7 @@ void TStringGrid::paintCell(QPainter& painter, QPoint cell, QRect selected)
                                            : highlighted ? QPalette::HighlightedText
                                                          : QPalette::Text;
     painter.fillRect(area, pal.brush(background));
-    paintText(painter, area, m_cells[static_cast<std::size_t>(cell.y() * m_colCount + cell.x())],
-              pal.color(foreground));
+    PaintText(painter, area, cells_[static_cast<std::size_t>(cell.y() * colCount_ + cell.x())], pal.color(foreground));
     if (fixed)
         qDrawShadePanel(&painter, area, pal, false, 1);
 
@@ -523,14 +522,14 @@ void TStringGrid::paintCell(QPainter& painter, QPoint cell, QRect selected)
     // Every line of a label cell borders a label cell; the lines of an ordinary cell border only
     // ordinary cells, because all cells right of and below one are ordinary too.
     const QColor lineColour = fixed ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
-    const bool vertical = m_options.testFlag(fixed ? Option::FixedVertLine : Option::VertLine);
-    const bool horizontal = m_options.testFlag(fixed ? Option::FixedHorzLine : Option::HorzLine);
+    const bool vertical = options_.testFlag(fixed ? Option::FixedVertLine : Option::VertLine);
+    const bool horizontal = options_.testFlag(fixed ? Option::FixedHorzLine : Option::HorzLine);
     if (vertical)
         painter.fillRect(QRect(area.right() + 1, area.top(), 1, area.height() + 1), lineColour);
     if (horizontal)
         painter.fillRect(QRect(area.left(), area.bottom() + 1, area.width() + 1, 1), lineColour);
 
-    if (cell == m_current && hasFocus()) {
+    if (cell == current_ && hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = area;
@@ -539,15 +538,15 @@ void TStringGrid::paintCell(QPainter& painter, QPoint cell, QRect selected)
         option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         painter.save();
         painter.setClipRect(area);
-        const QStyle* focusStyle = m_focusStyle ? m_focusStyle : style();
+        const QStyle* focusStyle = focusStyle_ ? focusStyle_ : style();
         focusStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         painter.restore();
     }
 }
 
-void TStringGrid::paintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour)
+void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour)
 {
-    if (bytes.empty() || !m_rawFont.isValid())
+    if (bytes.empty() || !rawFont_.isValid())
         return;
     // One character per byte (codes 128..255 in code page 1250), so each byte gets its own glyph
     // and none acts as a control character.
@@ -555,10 +554,10 @@ void TStringGrid::paintText(QPainter& painter, QRect cellArea, const std::string
 
     QList<quint32> glyphs(text.size());
     int glyphCount = static_cast<int>(glyphs.size());
-    if (!m_rawFont.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), glyphs.data(), &glyphCount))
+    if (!rawFont_.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), glyphs.data(), &glyphCount))
         return;
     glyphs.resize(glyphCount);
-    const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(glyphs);
+    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     QPointF pen;
@@ -567,7 +566,7 @@ void TStringGrid::paintText(QPainter& painter, QRect cellArea, const std::string
         pen += advance;
     }
     QGlyphRun run;
-    run.setRawFont(m_rawFont);
+    run.setRawFont(rawFont_);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
 
@@ -584,7 +583,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    QPoint target = m_current;
+    QPoint target = current_;
     switch (event->key()) {
     case Qt::Key_Left:
         target.rx() -= 1;
@@ -601,27 +600,27 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         // The view and the current cell move by the same page, so the cell keeps its place on screen.
-        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * wholeRowsInView();
-        verticalScrollBar()->setValue(topRow() + page);
+        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * WholeRowsInView();
+        verticalScrollBar()->setValue(TopRow() + page);
         target.ry() += page;
         break;
     }
     case Qt::Key_Home:
-        target.setX(m_fixedCols);
+        target.setX(fixedCols_);
         if (control)
-            target.setY(m_fixedRows);
+            target.setY(fixedRows_);
         break;
     case Qt::Key_End:
-        target.setX(m_colCount - 1);
+        target.setX(colCount_ - 1);
         if (control)
-            target.setY(m_rowCount - 1);
+            target.setY(rowCount_ - 1);
         break;
     default:
         // No editor: typed keys are left to the window.
         event->ignore();
         return;
     }
-    moveCurrent(target, shift);
+    MoveCurrent(target, shift);
     event->accept();
 }
 
@@ -631,52 +630,52 @@ void TStringGrid::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    const auto cell = cellAt(event->position().toPoint());
-    if (!cell || isFixed(*cell))
+    const auto cell = CellAt(event->position().toPoint());
+    if (!cell || IsFixed(*cell))
         return;
-    moveCurrent(*cell, event->modifiers().testFlag(Qt::ShiftModifier));
-    m_dragging = true;
+    MoveCurrent(*cell, event->modifiers().testFlag(Qt::ShiftModifier));
+    dragging_ = true;
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging)
+    if (!dragging_)
         return;
-    dragTo(event->position().toPoint());
+    DragTo(event->position().toPoint());
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_dragging = false;
-    m_autoScroll.stop();
+    dragging_ = false;
+    autoScroll_.stop();
 }
 
 // The base handlers would repaint the whole control; only the focus frame changes.
 void TStringGrid::focusInEvent(QFocusEvent*)
 {
-    updateCells(QRect(m_current, QSize(1, 1)));
+    UpdateCells(QRect(current_, QSize(1, 1)));
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent*)
 {
-    m_dragging = false;
-    m_autoScroll.stop();
-    updateCells(QRect(m_current, QSize(1, 1)));
+    dragging_ = false;
+    autoScroll_.stop();
+    UpdateCells(QRect(current_, QSize(1, 1)));
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
+    UpdateScrollBars();
 }
 
 void TStringGrid::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_rawFont = QRawFont::fromFont(font());
+        rawFont_ = QRawFont::fromFont(font());
         viewport()->update();
     }
 }

@@ -22,15 +22,15 @@ class QStyle;
 // the user moves the current cell, selects a range and scrolls.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
-    Q_PROPERTY(int ColCount READ colCount WRITE setColCount)
-    Q_PROPERTY(int RowCount READ rowCount WRITE setRowCount)
-    Q_PROPERTY(int FixedCols READ fixedCols WRITE setFixedCols)
-    Q_PROPERTY(int FixedRows READ fixedRows WRITE setFixedRows)
-    Q_PROPERTY(int DefaultColWidth READ defaultColWidth WRITE setDefaultColWidth)
-    Q_PROPERTY(int DefaultRowHeight READ defaultRowHeight WRITE setDefaultRowHeight)
-    Q_PROPERTY(QString ScrollBars READ scrollBars WRITE setScrollBars)
-    Q_PROPERTY(QString BorderStyle READ borderStyle WRITE setBorderStyle)
-    Q_PROPERTY(QStringList Options READ optionNames WRITE setOptionNames)
+    Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
+    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
+    Q_PROPERTY(int FixedCols READ FixedCols WRITE SetFixedCols)
+    Q_PROPERTY(int FixedRows READ FixedRows WRITE SetFixedRows)
+    Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
+    Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
+    Q_PROPERTY(QString ScrollBars READ ScrollBars WRITE SetScrollBars)
+    Q_PROPERTY(QString BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(QStringList Options READ OptionNames WRITE SetOptionNames)
 
 public:
     // Names as they appear in a design's "Options" list. A grid line that is switched off leaves its
@@ -43,65 +43,65 @@ public:
         RangeSelect = 0x10,
         ThumbTracking = 0x20, // without it a dragged scroll box moves the view only when released
     };
-    Q_DECLARE_FLAGS(Options, Option)
+    Q_DECLARE_FLAGS(OptionFlags, Option)
 
     explicit TStringGrid(QWidget* parent = nullptr);
 
-    int colCount() const { return m_colCount; }
-    int rowCount() const { return m_rowCount; }
-    int fixedCols() const { return m_fixedCols; }
-    int fixedRows() const { return m_fixedRows; }
-    int defaultColWidth() const { return m_colWidth; }
-    int defaultRowHeight() const { return m_rowHeight; }
-    QString scrollBars() const;
-    QString borderStyle() const;
-    QStringList optionNames() const;
-    Options options() const { return m_options; }
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    int DefaultColWidth() const { return colWidth_; }
+    int DefaultRowHeight() const { return rowHeight_; }
+    QString ScrollBars() const;
+    QString BorderStyle() const;
+    QStringList OptionNames() const;
+    OptionFlags Options() const { return options_; }
 
     // Counts must be at least 1; shrinking below the label count takes labels away. Texts in cells
     // that stay are kept. Throws std::invalid_argument for a count below 1.
-    void setColCount(int count);
-    void setRowCount(int count);
-    // 0 <= count < colCount() (rowCount()), else std::invalid_argument. Moves the current cell and
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    // 0 <= count < ColCount() (RowCount()), else std::invalid_argument. Moves the current cell and
     // the view to the first ordinary cell.
-    void setFixedCols(int count);
-    void setFixedRows(int count);
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
     // Pixels without the grid line that follows each cell; at least 1, else std::invalid_argument.
-    void setDefaultColWidth(int pixels);
-    void setDefaultRowHeight(int pixels);
+    void SetDefaultColWidth(int pixels);
+    void SetDefaultRowHeight(int pixels);
     // "None", "Horizontal", "Vertical" or "Both"; else std::invalid_argument.
-    void setScrollBars(const QString& which);
+    void SetScrollBars(const QString& which);
     // "Single" (a sunken edge inside the bounds) or "None"; else std::invalid_argument.
-    void setBorderStyle(const QString& style);
+    void SetBorderStyle(const QString& style);
     // Names from Option; an unknown name throws std::invalid_argument.
-    void setOptionNames(const QStringList& names);
-    void setOptions(Options options);
+    void SetOptionNames(const QStringList& names);
+    void SetOptions(OptionFlags options);
 
     // Exactly the bytes that were set, code 0 included. Indexes outside the grid throw std::out_of_range.
-    std::string cell(int col, int row) const;
-    void setCell(int col, int row, std::string text);
+    std::string Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
 
-    // The one pair of geometry functions. cellRect is in viewport coordinates and leaves out the grid
+    // The one pair of geometry functions. CellRect is in viewport coordinates and leaves out the grid
     // lines after the cell; it is null for a cell outside the grid or scrolled away before the first
     // column (row) in view, and lies past the viewport's edge for a cell not yet scrolled into view.
-    // cellAt gives the cell whose area (its lines included) holds the point, if any.
-    QRect cellRect(int col, int row) const;
-    std::optional<QPoint> cellAt(QPoint viewportPos) const;
+    // CellAt gives the cell whose area (its lines included) holds the point, if any.
+    QRect CellRect(int col, int row) const;
+    std::optional<QPoint> CellAt(QPoint viewportPos) const;
 
     // x = column, y = row.
-    QPoint currentCell() const { return m_current; }
+    QPoint CurrentCell() const { return current_; }
     // Makes an ordinary cell current and the selection just that cell; label cells and indexes
     // outside the grid throw std::out_of_range.
-    void setCurrentCell(int col, int row);
+    void SetCurrentCell(int col, int row);
     // The selected cells, current cell included: left/right are columns, top/bottom rows.
-    QRect selection() const;
+    QRect Selection() const;
     // The first ordinary column and row in view.
-    int leftCol() const;
-    int topRow() const;
+    int LeftCol() const;
+    int TopRow() const;
 
 signals:
-    void currentCellChanged(int col, int row);
-    void selectionChanged(QRect cells);
+    void CurrentCellChanged(int col, int row);
+    void SelectionChanged(QRect cells);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -123,51 +123,51 @@ private:
         Both
     };
 
-    int colPitch() const { return m_colWidth + 1; }
-    int rowPitch() const { return m_rowHeight + 1; }
-    bool isFixed(QPoint cell) const { return cell.x() < m_fixedCols || cell.y() < m_fixedRows; }
-    bool hasOrdinaryCells() const { return m_fixedCols < m_colCount && m_fixedRows < m_rowCount; }
-    void checkIndex(int col, int row) const;
+    int ColPitch() const { return colWidth_ + 1; }
+    int RowPitch() const { return rowHeight_ + 1; }
+    bool IsFixed(QPoint cell) const { return cell.x() < fixedCols_ || cell.y() < fixedRows_; }
+    bool HasOrdinaryCells() const { return fixedCols_ < colCount_ && fixedRows_ < rowCount_; }
+    void CheckIndex(int col, int row) const;
 
     // One axis of the geometry: the left (top) pixel of a column (row) in view, and back.
-    std::optional<int> columnLeft(int col) const;
-    std::optional<int> rowTop(int row) const;
-    std::optional<int> columnAt(int x) const;
-    std::optional<int> rowAt(int y) const;
+    std::optional<int> ColumnLeft(int col) const;
+    std::optional<int> RowTop(int row) const;
+    std::optional<int> ColumnAt(int x) const;
+    std::optional<int> RowAt(int y) const;
     // How many ordinary columns (rows) fit whole beside (below) the labels; at least 1.
-    int wholeColumnsInView() const;
-    int wholeRowsInView() const;
+    int WholeColumnsInView() const;
+    int WholeRowsInView() const;
 
     // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
     // extending a range, scrolls the cell into view, signals and repaints what changed.
-    void moveCurrent(QPoint target, bool extendSelection);
-    void scrollIntoView(QPoint cell);
-    void updateCells(QRect cells);
-    void structureChanged(bool toFirstOrdinaryCell);
-    void updateScrollBars();
-    void dragTo(QPoint viewportPos);
-    void autoScrollStep();
+    void MoveCurrent(QPoint target, bool extendSelection);
+    void ScrollIntoView(QPoint cell);
+    void UpdateCells(QRect cells);
+    void StructureChanged(bool toFirstOrdinaryCell);
+    void UpdateScrollBars();
+    void DragTo(QPoint viewportPos);
+    void AutoScrollStep();
 
-    void paintCell(QPainter& painter, QPoint cell, QRect selected);
-    void paintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour);
+    void PaintCell(QPainter& painter, QPoint cell, QRect selected);
+    void PaintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour);
 
-    int m_colCount = 5;
-    int m_rowCount = 5;
-    int m_fixedCols = 1;
-    int m_fixedRows = 1;
-    int m_colWidth = 64;
-    int m_rowHeight = 24;
-    Bars m_bars = Bars::Both;
-    bool m_border = true;
-    Options m_options;
-    std::vector<std::string> m_cells; // row by row, m_colCount to a row
-    QPoint m_current{1, 1};
-    QPoint m_anchor{1, 1};
-    bool m_dragging = false;
-    QPoint m_dragDirection;
-    QTimer m_autoScroll;
-    QRawFont m_rawFont; // of font(); refreshed when the font changes
-    QStyle* m_focusStyle = nullptr; // owned; null when the Windows style is not built in
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+    int colWidth_ = 64;
+    int rowHeight_ = 24;
+    Bars bars_ = Bars::Both;
+    bool border_ = true;
+    OptionFlags options_;
+    std::vector<std::string> cells_; // row by row, colCount_ to a row
+    QPoint current_{1, 1};
+    QPoint anchor_{1, 1};
+    bool dragging_ = false;
+    QPoint dragDirection_;
+    QTimer autoScroll_;
+    QRawFont rawFont_; // of font(); refreshed when the font changes
+    QStyle* focusStyle_ = nullptr; // owned; null when the Windows style is not built in
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::Options)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::OptionFlags)

@@ -22,7 +22,7 @@ public:
 };
 
 namespace {
-constexpr double ForcedDpi = 144;
+constexpr double kForcedDpi = 144;
 
 int Scaled(int value, int textHeight)
 {
@@ -42,7 +42,7 @@ private slots:
 void TestFormScaling::screenReportsForcedResolution()
 {
     // Qt does no scaling of its own: the program sees the resolution and scales its forms itself.
-    QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), ForcedDpi);
+    QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), kForcedDpi);
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
 }
 
@@ -71,7 +71,7 @@ void TestFormScaling::formScalesByTextHeight()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_FONT_DPI", QByteArray::number(ForcedDpi));
+    qputenv("QT_FONT_DPI", QByteArray::number(kForcedDpi));
     TApplication app(argc, argv);
     app.Initialize();
     TestFormScaling test;

@@ -66,7 +66,7 @@ public:
 namespace {
 
 // Tab order deliberately differs from the order of the list.
-const char* const TestDesign = R"({
+const char* const kTestDesign = R"({
   "Name": "TestForm", "Caption": "Zkušební formulář",
   "Left": 40, "Top": 30, "Width": 300, "Height": 140,
   "Font": { "Name": "MS Sans Serif", "Height": 11 },
@@ -82,7 +82,7 @@ const char* const TestDesign = R"({
   ]
 })";
 
-QJsonObject Design(const char* json = TestDesign)
+QJsonObject Design(const char* json = kTestDesign)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -225,7 +225,7 @@ void TestTForm::designFaultsFailLoudly()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, named);
-    QString json = QString::fromUtf8(TestDesign);
+    QString json = QString::fromUtf8(kTestDesign);
     QVERIFY2(json.contains(from), qPrintable(from));
     json.replace(json.indexOf(from), from.size(), to);
     const QJsonObject design = Design(json.toUtf8().constData());
@@ -322,7 +322,7 @@ void TestTForm::handlerExceptionShowsErrorBox()
     QFETCH(QString, handler);
     QFETCH(QString, text);
     QJsonObject design = Design();
-    QString json = QString::fromUtf8(TestDesign);
+    QString json = QString::fromUtf8(kTestDesign);
     json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
     TTestForm form;
     form.ApplyDesign(Design(json.toUtf8().constData()), 96);
@@ -371,7 +371,7 @@ void TestTForm::handlerExceptionGoesToOwner()
 {
     QFETCH(QString, handler);
     QFETCH(QString, reported);
-    QString json = QString::fromUtf8(TestDesign);
+    QString json = QString::fromUtf8(kTestDesign);
     json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
     RecordingOwner owner;
     TTestForm form;

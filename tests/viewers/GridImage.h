@@ -6,13 +6,13 @@
 #include <QRect>
 
 // What the grid's viewport shows, in viewport coordinates.
-inline QImage grabView(TStringGrid& grid)
+inline QImage GrabView(TStringGrid& grid)
 {
     return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The box of pixels inside area that differ from background; null when there are none.
-inline QRect inkBox(const QImage& image, const QRect& area, QColor background)
+inline QRect InkBox(const QImage& image, const QRect& area, QColor background)
 {
     QRect box;
     for (int y = area.top(); y <= area.bottom(); ++y) {

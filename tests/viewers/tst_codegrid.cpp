@@ -44,7 +44,7 @@ private:
 
 namespace {
 
-std::string byte(int code)
+std::string Byte(int code)
 {
     return std::string(1, static_cast<char>(code));
 }
@@ -77,14 +77,14 @@ void TestCodeGrid::cellTexts_data()
     QTest::newRow("first tens label") << 0 << 1 << std::string("0");
     QTest::newRow("tens label 60") << 0 << 7 << std::string("60");
     QTest::newRow("last tens label") << 0 << 26 << std::string("250");
-    QTest::newRow("code 0 under 0 in row 0") << 1 << 1 << byte(0);
-    QTest::newRow("code 9, the tab") << 10 << 1 << byte(9);
-    QTest::newRow("code 10, the line feed") << 1 << 2 << byte(10);
-    QTest::newRow("code 13, the carriage return") << 4 << 2 << byte(13);
+    QTest::newRow("code 0 under 0 in row 0") << 1 << 1 << Byte(0);
+    QTest::newRow("code 9, the tab") << 10 << 1 << Byte(9);
+    QTest::newRow("code 10, the line feed") << 1 << 2 << Byte(10);
+    QTest::newRow("code 13, the carriage return") << 4 << 2 << Byte(13);
     QTest::newRow("code 65 under 5 in row 60") << 6 << 7 << std::string("A");
-    QTest::newRow("code 249") << 10 << 25 << byte(249);
-    QTest::newRow("code 250") << 1 << 26 << byte(250);
-    QTest::newRow("code 255") << 6 << 26 << byte(255);
+    QTest::newRow("code 249") << 10 << 25 << Byte(249);
+    QTest::newRow("code 250") << 1 << 26 << Byte(250);
+    QTest::newRow("code 255") << 6 << 26 << Byte(255);
     QTest::newRow("after code 255 empty") << 7 << 26 << std::string();
     QTest::newRow("last cell empty") << 10 << 26 << std::string();
 }
@@ -94,31 +94,31 @@ void TestCodeGrid::cellTexts()
     QFETCH(int, col);
     QFETCH(int, row);
     QFETCH(std::string, text);
-    QCOMPARE(grid->cell(col, row), text);
+    QCOMPARE(grid->Cell(col, row), text);
 }
 
 void TestCodeGrid::everyCodeOnceAtItsPlace()
 {
-    QCOMPARE(grid->colCount(), 11);
-    QCOMPARE(grid->rowCount(), 27);
-    QCOMPARE(grid->fixedCols(), 1);
-    QCOMPARE(grid->fixedRows(), 1);
+    QCOMPARE(grid->ColCount(), 11);
+    QCOMPARE(grid->RowCount(), 27);
+    QCOMPARE(grid->FixedCols(), 1);
+    QCOMPARE(grid->FixedRows(), 1);
     for (int code = 0; code < 256; ++code)
-        QCOMPARE(grid->cell(code % 10 + 1, code / 10 + 1), byte(code));
+        QCOMPARE(grid->Cell(code % 10 + 1, code / 10 + 1), Byte(code));
     for (int col = 7; col <= 10; ++col)
-        QCOMPARE(grid->cell(col, 26), std::string());
+        QCOMPARE(grid->Cell(col, 26), std::string());
 }
 
 void TestCodeGrid::labelsReadInOrder()
 {
     std::string column;
     for (int row = 0; row < 27; ++row)
-        column += grid->cell(0, row) + "|";
+        column += grid->Cell(0, row) + "|";
     QCOMPARE(column, std::string("|0|10|20|30|40|50|60|70|80|90|100|110|120|130|140|150|160|170|180|190|200|"
                                  "210|220|230|240|250|"));
     std::string top;
     for (int col = 0; col < 11; ++col)
-        top += grid->cell(col, 0) + "|";
+        top += grid->Cell(col, 0) + "|";
     QCOMPARE(top, std::string("|0|1|2|3|4|5|6|7|8|9|"));
 }
 
@@ -130,26 +130,26 @@ void TestCodeGrid::designedLayout()
     QCOMPARE(grid->geometry(), QRect(8, 4, 457, 629));
     QCOMPARE(grid->font().pixelSize(), 16);
     QCOMPARE(Form1->font().pixelSize(), 11);
-    QCOMPARE(grid->defaultColWidth(), 40);
-    QCOMPARE(grid->defaultRowHeight(), 22);
+    QCOMPARE(grid->DefaultColWidth(), 40);
+    QCOMPARE(grid->DefaultRowHeight(), 22);
     QCOMPARE(grid->frameWidth(), 2);
 }
 
 void TestCodeGrid::wholeTableVisible()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QVERIFY(!grid->verticalScrollBar()->isVisible());
     QVERIFY(!grid->horizontalScrollBar()->isVisible());
     const QRect view = grid->viewport()->rect();
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col) {
-            const QRect cell = grid->cellRect(col, row);
+            const QRect cell = grid->CellRect(col, row);
             QVERIFY2(view.contains(cell.adjusted(0, 0, 1, 1)),
                      qPrintable(QStringLiteral("cell %1,%2 not whole in view").arg(col).arg(row)));
         }
     }
     // 11 x 41 by 27 x 23 pixels, lines included, from the view's corner.
-    QCOMPARE(grid->cellRect(10, 26).bottomRight() + QPoint(1, 1), QPoint(450, 620));
+    QCOMPARE(grid->CellRect(10, 26).bottomRight() + QPoint(1, 1), QPoint(450, 620));
 }
 
 void TestCodeGrid::linesAndBackgrounds_data()
@@ -183,20 +183,20 @@ void TestCodeGrid::linesAndBackgrounds()
     QFETCH(QPoint, pixel);
     QFETCH(QColor, colour);
     QFETCH(QPalette::ColorRole, role);
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     if (role != QPalette::NoRole)
         colour = grid->palette().color(role);
     // By name: the palette may hold a colour in another colour model than the image's plain RGB.
-    QCOMPARE(grabView(*grid).pixelColor(pixel).name(), colour.name());
+    QCOMPARE(GrabView(*grid).pixelColor(pixel).name(), colour.name());
 }
 
 void TestCodeGrid::textStartsTwoPixelsInsideCell()
 {
-    QVERIFY(showActive(*Form1));
-    const QImage image = grabView(*grid);
+    QVERIFY(ShowActive(*Form1));
+    const QImage image = GrabView(*grid);
     const QFontMetrics metrics(grid->font());
-    const QRect cell = grid->cellRect(6, 7);
-    const QRect ink = inkBox(image, cell, grid->palette().color(QPalette::Base));
+    const QRect cell = grid->CellRect(6, 7);
+    const QRect ink = InkBox(image, cell, grid->palette().color(QPalette::Base));
     const QRect glyph = metrics.tightBoundingRect(QStringLiteral("A"));
     QVERIFY(!ink.isNull());
     QVERIFY(ink.left() >= cell.left() + 2);
@@ -207,10 +207,10 @@ void TestCodeGrid::textStartsTwoPixelsInsideCell()
 
 void TestCodeGrid::focusedAtFirstCodeWhenActivated()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
-    QCOMPARE(grid->currentCell(), QPoint(1, 1));
-    QCOMPARE(grid->selection(), QRect(1, 1, 1, 1));
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 1));
+    QCOMPARE(grid->Selection(), QRect(1, 1, 1, 1));
 }
 
 void TestCodeGrid::keyMovesCurrentCell_data()
@@ -241,59 +241,59 @@ void TestCodeGrid::keyMovesCurrentCell()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, current);
     QFETCH(QRect, selection);
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     const int modifierMask = int(Qt::KeyboardModifierMask);
     for (const int key : keys)
         QTest::keyClick(grid, Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
-    QCOMPARE(grid->currentCell(), current);
-    QCOMPARE(grid->selection(), selection);
+    QCOMPARE(grid->CurrentCell(), current);
+    QCOMPARE(grid->Selection(), selection);
     // Nothing scrolls: the whole table is in view.
-    QCOMPARE(grid->topRow(), 1);
-    QCOMPARE(grid->leftCol(), 1);
+    QCOMPARE(grid->TopRow(), 1);
+    QCOMPARE(grid->LeftCol(), 1);
 }
 
 void TestCodeGrid::mouseDragSelectsRange()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QWidget* view = grid->viewport();
-    QSignalSpy selected(grid, &TStringGrid::selectionChanged);
-    QTest::mousePress(view, Qt::LeftButton, {}, grid->cellRect(3, 4).center());
-    QTest::mouseMove(view, grid->cellRect(5, 6).center());
-    QTest::mouseMove(view, grid->cellRect(8, 9).center());
-    QTest::mouseRelease(view, Qt::LeftButton, {}, grid->cellRect(8, 9).center());
-    QCOMPARE(grid->currentCell(), QPoint(8, 9));
-    QCOMPARE(grid->selection(), QRect(QPoint(3, 4), QPoint(8, 9)));
+    QSignalSpy selected(grid, &TStringGrid::SelectionChanged);
+    QTest::mousePress(view, Qt::LeftButton, {}, grid->CellRect(3, 4).center());
+    QTest::mouseMove(view, grid->CellRect(5, 6).center());
+    QTest::mouseMove(view, grid->CellRect(8, 9).center());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, grid->CellRect(8, 9).center());
+    QCOMPARE(grid->CurrentCell(), QPoint(8, 9));
+    QCOMPARE(grid->Selection(), QRect(QPoint(3, 4), QPoint(8, 9)));
     QCOMPARE(selected.last().at(0).toRect(), QRect(QPoint(3, 4), QPoint(8, 9)));
 
     // The range shows in the highlight colour, the current cell in its own.
-    const QImage image = grabView(*grid);
-    QCOMPARE(image.pixelColor(grid->cellRect(4, 5).bottomRight() - QPoint(2, 2)),
+    const QImage image = GrabView(*grid);
+    QCOMPARE(image.pixelColor(grid->CellRect(4, 5).bottomRight() - QPoint(2, 2)),
              grid->palette().color(QPalette::Highlight));
-    QCOMPARE(image.pixelColor(grid->cellRect(8, 9).bottomRight() - QPoint(2, 2)),
+    QCOMPARE(image.pixelColor(grid->CellRect(8, 9).bottomRight() - QPoint(2, 2)),
              grid->palette().color(QPalette::Base));
-    QCOMPARE(image.pixelColor(grid->cellRect(9, 9).bottomRight() - QPoint(2, 2)),
+    QCOMPARE(image.pixelColor(grid->CellRect(9, 9).bottomRight() - QPoint(2, 2)),
              grid->palette().color(QPalette::Base));
 }
 
 void TestCodeGrid::clickOnLabelChangesNothing()
 {
-    QVERIFY(showActive(*Form1));
-    QSignalSpy moved(grid, &TStringGrid::currentCellChanged);
+    QVERIFY(ShowActive(*Form1));
+    QSignalSpy moved(grid, &TStringGrid::CurrentCellChanged);
     for (const QPoint label : {QPoint(0, 0), QPoint(0, 7), QPoint(6, 0), QPoint(0, 26)})
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(label.x(), label.y()).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(label.x(), label.y()).center());
     QCOMPARE(moved.count(), 0);
-    QCOMPARE(grid->currentCell(), QPoint(1, 1));
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 1));
 }
 
 void TestCodeGrid::typingChangesNoText()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     std::vector<std::string> before;
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col)
-            before.push_back(grid->cell(col, row));
+            before.push_back(grid->Cell(col, row));
     }
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClicks(grid, QStringLiteral("Ahoj 123"));
@@ -302,9 +302,9 @@ void TestCodeGrid::typingChangesNoText()
     std::size_t i = 0;
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col)
-            QCOMPARE(grid->cell(col, row), before[i++]);
+            QCOMPARE(grid->Cell(col, row), before[i++]);
     }
-    QCOMPARE(grid->currentCell(), QPoint(2, 1));
+    QCOMPARE(grid->CurrentCell(), QPoint(2, 1));
 }
 
 int main(int argc, char** argv)

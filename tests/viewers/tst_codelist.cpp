@@ -76,22 +76,22 @@ void TestCodeList::rowTexts()
     QFETCH(int, row);
     QFETCH(std::string, number);
     QFETCH(std::string, character);
-    QCOMPARE(grid->cell(0, row), number);
-    QCOMPARE(grid->cell(1, row), character);
+    QCOMPARE(grid->Cell(0, row), number);
+    QCOMPARE(grid->Cell(1, row), character);
 }
 
 void TestCodeList::everyCodeInItsRow()
 {
     // Exactly 256 rows and no header row: row N is code N from the very first row.
-    QCOMPARE(grid->rowCount(), 256);
-    QCOMPARE(grid->colCount(), 2);
-    QCOMPARE(grid->fixedRows(), 0);
-    QCOMPARE(grid->fixedCols(), 1);
+    QCOMPARE(grid->RowCount(), 256);
+    QCOMPARE(grid->ColCount(), 2);
+    QCOMPARE(grid->FixedRows(), 0);
+    QCOMPARE(grid->FixedCols(), 1);
     for (int code = 0; code < 256; ++code) {
-        QCOMPARE(grid->cell(0, code), std::to_string(code));
-        QCOMPARE(grid->cell(1, code), std::string(1, static_cast<char>(code)));
+        QCOMPARE(grid->Cell(0, code), std::to_string(code));
+        QCOMPARE(grid->Cell(1, code), std::string(1, static_cast<char>(code)));
     }
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->cell(0, 256));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->Cell(0, 256));
 }
 
 void TestCodeList::designedLayout()
@@ -102,39 +102,39 @@ void TestCodeList::designedLayout()
     // No font of its own: the form's.
     QCOMPARE(grid->font(), Form1->font());
     QCOMPARE(grid->font().pixelSize(), 11);
-    QCOMPARE(grid->defaultColWidth(), 64);
-    QCOMPARE(grid->defaultRowHeight(), 24);
+    QCOMPARE(grid->DefaultColWidth(), 64);
+    QCOMPARE(grid->DefaultRowHeight(), 24);
     QCOMPARE(grid->frameWidth(), 2);
     QVERIFY(!grid->verticalScrollBar()->hasTracking());
 }
 
 void TestCodeList::twentyThreeWholeRowsInView()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     const QRect view = grid->viewport()->rect();
     for (int row = 0; row < 23; ++row)
-        QVERIFY2(view.contains(grid->cellRect(1, row).adjusted(0, 0, 1, 1)), qPrintable(QString::number(row)));
-    const QRect partial = grid->cellRect(1, 23);
+        QVERIFY2(view.contains(grid->CellRect(1, row).adjusted(0, 0, 1, 1)), qPrintable(QString::number(row)));
+    const QRect partial = grid->CellRect(1, 23);
     QVERIFY(partial.top() < view.bottom());
     QVERIFY(partial.bottom() > view.bottom());
-    QVERIFY(grid->cellRect(1, 24).top() > view.bottom());
+    QVERIFY(grid->CellRect(1, 24).top() > view.bottom());
 
     // The part of row 23 that shows is painted: its label's raised top edge.
-    const QImage image = grabView(*grid);
+    const QImage image = GrabView(*grid);
     QCOMPARE(image.pixelColor(10, partial.top()), grid->palette().color(QPalette::Light));
     QCOMPARE(image.pixelColor(10, partial.top() - 1), QColor(Qt::black));
 }
 
 void TestCodeList::onlyVerticalScrollBar()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QVERIFY(grid->verticalScrollBar()->isVisible());
     QVERIFY(!grid->horizontalScrollBar()->isVisible());
     QCOMPARE(grid->verticalScrollBar()->minimum(), 0);
     QCOMPARE(grid->verticalScrollBar()->maximum(), 256 - 23);
     QCOMPARE(grid->verticalScrollBar()->pageStep(), 23);
     // Both columns with their lines fit beside the scroll bar.
-    QVERIFY(grid->viewport()->rect().contains(grid->cellRect(1, 0).adjusted(0, 0, 1, 1)));
+    QVERIFY(grid->viewport()->rect().contains(grid->CellRect(1, 0).adjusted(0, 0, 1, 1)));
 }
 
 void TestCodeList::linesAndBackgrounds_data()
@@ -161,21 +161,21 @@ void TestCodeList::linesAndBackgrounds()
     QFETCH(QPoint, pixel);
     QFETCH(QColor, colour);
     QFETCH(QPalette::ColorRole, role);
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     if (role != QPalette::NoRole)
         colour = grid->palette().color(role);
     // By name: the palette may hold a colour in another colour model than the image's plain RGB.
-    QCOMPARE(grabView(*grid).pixelColor(pixel).name(), colour.name());
+    QCOMPARE(GrabView(*grid).pixelColor(pixel).name(), colour.name());
 }
 
 void TestCodeList::labelTextStartsTwoPixelsInsideCell()
 {
-    QVERIFY(showActive(*Form1));
-    const QImage image = grabView(*grid);
+    QVERIFY(ShowActive(*Form1));
+    const QImage image = GrabView(*grid);
     const QFontMetrics metrics(grid->font());
     // Inside the raised edge only the label's text differs from the button colour.
-    const QRect cell = grid->cellRect(0, 7);
-    const QRect ink = inkBox(image, cell.adjusted(1, 1, -1, -1), grid->palette().color(QPalette::Button));
+    const QRect cell = grid->CellRect(0, 7);
+    const QRect ink = InkBox(image, cell.adjusted(1, 1, -1, -1), grid->palette().color(QPalette::Button));
     const QRect glyph = metrics.tightBoundingRect(QStringLiteral("7"));
     QVERIFY(!ink.isNull());
     QVERIFY(ink.left() >= cell.left() + 2);
@@ -186,31 +186,31 @@ void TestCodeList::labelTextStartsTwoPixelsInsideCell()
 
 void TestCodeList::focusedAtFirstCodeWhenActivated()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
-    QCOMPARE(grid->currentCell(), QPoint(1, 0));
-    QCOMPARE(grid->topRow(), 0);
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 0));
+    QCOMPARE(grid->TopRow(), 0);
 }
 
 void TestCodeList::ctrlEndScrollsToLastCode()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(grid->currentCell(), QPoint(1, 255));
-    QCOMPARE(grid->topRow(), 233);
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 255));
+    QCOMPARE(grid->TopRow(), 233);
     QCOMPARE(grid->verticalScrollBar()->value(), 233);
-    const QRect last = grid->cellRect(0, 255);
+    const QRect last = grid->CellRect(0, 255);
     QVERIFY(grid->viewport()->rect().contains(last.adjusted(0, 0, 1, 1)));
     // The label "255" is painted in the last row's place, and "233" heads the view.
-    const QImage image = grabView(*grid);
+    const QImage image = GrabView(*grid);
     const QColor button = grid->palette().color(QPalette::Button);
-    QVERIFY(!inkBox(image, last.adjusted(1, 1, -1, -1), button).isNull());
-    QCOMPARE(grid->cellAt(QPoint(5, 5)), std::optional(QPoint(0, 233)));
+    QVERIFY(!InkBox(image, last.adjusted(1, 1, -1, -1), button).isNull());
+    QCOMPARE(grid->CellAt(QPoint(5, 5)), std::optional(QPoint(0, 233)));
 
     QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(grid->currentCell(), QPoint(1, 0));
-    QCOMPARE(grid->topRow(), 0);
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 0));
+    QCOMPARE(grid->TopRow(), 0);
 }
 
 void TestCodeList::keyMovesCurrentCell_data()
@@ -234,57 +234,57 @@ void TestCodeList::keyMovesCurrentCell()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, current);
     QFETCH(int, topRow);
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     for (const int key : keys)
         QTest::keyClick(grid, Qt::Key(key));
-    QCOMPARE(grid->currentCell(), current);
-    QCOMPARE(grid->topRow(), topRow);
+    QCOMPARE(grid->CurrentCell(), current);
+    QCOMPARE(grid->TopRow(), topRow);
 }
 
 void TestCodeList::dragPastBottomScrollsAndSelects()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QWidget* view = grid->viewport();
-    const QPoint start = grid->cellRect(1, 3).center();
+    const QPoint start = grid->CellRect(1, 3).center();
     const QPoint below(start.x(), view->height() + 20);
     QTest::mousePress(view, Qt::LeftButton, {}, start);
     QTest::mouseMove(view, below);
     // Held there, the list keeps scrolling down a row at a time and the range grows with it.
-    QTRY_VERIFY(grid->topRow() >= 3);
+    QTRY_VERIFY(grid->TopRow() >= 3);
     QTest::mouseRelease(view, Qt::LeftButton, {}, below);
-    const QRect selection = grid->selection();
+    const QRect selection = grid->Selection();
     QCOMPARE(selection.top(), 3);
     QCOMPARE(selection.left(), 1);
     QCOMPARE(selection.right(), 1);
-    QCOMPARE(selection.bottom(), grid->currentCell().y());
-    QCOMPARE(grid->currentCell().y(), grid->topRow() + 22);
+    QCOMPARE(selection.bottom(), grid->CurrentCell().y());
+    QCOMPARE(grid->CurrentCell().y(), grid->TopRow() + 22);
 }
 
 void TestCodeList::clickOnNumberChangesNothing()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTest::keyClick(grid, Qt::Key_Down);
-    QSignalSpy moved(grid, &TStringGrid::currentCellChanged);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 5).center());
+    QSignalSpy moved(grid, &TStringGrid::CurrentCellChanged);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 5).center());
     QCOMPARE(moved.count(), 0);
-    QCOMPARE(grid->currentCell(), QPoint(1, 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 5).center());
-    QCOMPARE(grid->currentCell(), QPoint(1, 5));
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 5).center());
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 5));
 }
 
 void TestCodeList::typingChangesNoText()
 {
-    QVERIFY(showActive(*Form1));
+    QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     QTest::keyClicks(grid, QStringLiteral("65 A"));
     for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete})
         QTest::keyClick(grid, key);
     for (int code = 0; code < 256; ++code) {
-        QCOMPARE(grid->cell(0, code), std::to_string(code));
-        QCOMPARE(grid->cell(1, code), std::string(1, static_cast<char>(code)));
+        QCOMPARE(grid->Cell(0, code), std::to_string(code));
+        QCOMPARE(grid->Cell(1, code), std::string(1, static_cast<char>(code)));
     }
-    QCOMPARE(grid->currentCell(), QPoint(1, 0));
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 0));
 }
 
 int main(int argc, char** argv)
