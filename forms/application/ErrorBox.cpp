@@ -48,8 +48,9 @@ void ShowErrorBox(const QString& title, const QString& text)
     box.exec();
 
     for (const QPointer<QWidget>& window : disabled) {
-        if (window)
+        if (window) {
             window->setEnabled(true);
+        }
     }
     if (previouslyActive) {
         previouslyActive->raise();

@@ -17,8 +17,9 @@ int MulDivRounded(int value, int numerator, int denominator)
 FormScale::FormScale(int textHeight)
     : textHeight_(textHeight)
 {
-    if (textHeight <= 0)
+    if (textHeight <= 0) {
         throw std::invalid_argument("A font's text height must be positive");
+    }
 }
 
 int FormScale::FontHeightForDpi(int designHeight, double logicalDpi)

@@ -46,8 +46,9 @@ static void InitializeIconResource()
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(WithoutQtScaling(argc), argv)
 {
-    if (Application)
+    if (Application) {
         throw std::logic_error("There is already an application object");
+    }
     Application = this;
     // A write to a pipe whose reader has gone, or past the file-size limit, then fails with an
     // error the error box shows, instead of a signal that ends the program without a word.
@@ -60,8 +61,9 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication()
 {
-    for (const QPointer<TForm>& form : forms_)
+    for (const QPointer<TForm>& form : forms_) {
         delete form.data();
+    }
     Application = nullptr;
 }
 
@@ -69,12 +71,14 @@ void TApplication::Initialize()
 {
     InitializeIconResource();
     const QIcon icon(QStringLiteral(":/MAINICON"));
-    if (icon.isNull() || icon.availableSizes().isEmpty())
+    if (icon.isNull() || icon.availableSizes().isEmpty()) {
         throw std::runtime_error("The application icon MAINICON is missing");
+    }
     setWindowIcon(icon);
     QStringList standIns;
-    for (const char* family : kStandInFontFamilies)
+    for (const char* family : kStandInFontFamilies) {
         standIns.append(QString::fromLatin1(family));
+    }
     QFont::insertSubstitutions(QString::fromLatin1(kDesignFontFamily), standIns);
 }
 
@@ -86,17 +90,20 @@ void TApplication::AddForm(TForm* form)
 void TApplication::Run()
 {
     TForm* main = MainForm();
-    if (!main)
+    if (!main) {
         throw std::logic_error("Run() needs a form created with CreateForm()");
-    if (terminated_)
+    }
+    if (terminated_) {
         return;
+    }
     const Qt::WindowStates state = main->windowState();
-    if (state & Qt::WindowMaximized)
+    if (state & Qt::WindowMaximized) {
         main->showMaximized();
-    else if (state & Qt::WindowMinimized)
+    } else if (state & Qt::WindowMinimized) {
         main->showMinimized();
-    else
+    } else {
         main->show();
+    }
     exec();
 }
 
@@ -114,8 +121,9 @@ bool TApplication::Terminated() const
 TForm* TApplication::MainForm() const
 {
     for (const QPointer<TForm>& form : forms_) {
-        if (form)
+        if (form) {
             return form;
+        }
     }
     return nullptr;
 }
@@ -132,8 +140,9 @@ void TApplication::ShowException(const std::exception& error)
 
 void TApplication::FormClosed(TForm* form)
 {
-    if (form == MainForm())
+    if (form == MainForm()) {
         Terminate();
+    }
 }
 
 void TApplication::ShowErrorMessage(std::string_view message)

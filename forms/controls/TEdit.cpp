@@ -17,16 +17,18 @@ TEdit::TEdit(QWidget* parent)
 void TEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FitHeightToFont();
+    }
 }
 
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     // A click places the cursor; a returning popup (context menu) is not an entry.
-    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
         selectAll();
+    }
 }
 
 void TEdit::FitHeightToFont()

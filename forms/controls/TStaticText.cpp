@@ -28,8 +28,9 @@ void TStaticText::SetCaption(const QString& caption)
 void TStaticText::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FitToText();
+    }
 }
 
 void TStaticText::FitToText()

@@ -63,8 +63,9 @@ TStringGrid::TStringGrid(QWidget* parent)
     // The current cell's frame is the classic dotted one whatever style the application uses;
     // the Windows style draws it in the inverse of the cell's colour.
     focusStyle_ = QStyleFactory::create(QStringLiteral("Windows"));
-    if (focusStyle_)
+    if (focusStyle_) {
         focusStyle_->setParent(this);
+    }
     SetScrollBars(QStringLiteral("Both"));
     UpdateScrollBars();
 }
@@ -93,21 +94,24 @@ QStringList TStringGrid::OptionNames() const
 {
     QStringList names;
     for (const auto& entry : kOptionTable) {
-        if (options_.testFlag(entry.option))
+        if (options_.testFlag(entry.option)) {
             names << QString::fromLatin1(entry.name);
+        }
     }
     return names;
 }
 
 void TStringGrid::SetColCount(int count)
 {
-    if (count < 1)
+    if (count < 1) {
         throw std::invalid_argument("TStringGrid: ColCount must be at least 1");
+    }
     std::vector<std::string> cells(static_cast<std::size_t>(count * rowCount_));
     for (int row = 0; row < rowCount_; ++row) {
-        for (int col = 0; col < std::min(count, colCount_); ++col)
+        for (int col = 0; col < std::min(count, colCount_); ++col) {
             cells[static_cast<std::size_t>(row * count + col)] =
                 std::move(cells_[static_cast<std::size_t>(row * colCount_ + col)]);
+        }
     }
     cells_ = std::move(cells);
     colCount_ = count;
@@ -117,8 +121,9 @@ void TStringGrid::SetColCount(int count)
 
 void TStringGrid::SetRowCount(int count)
 {
-    if (count < 1)
+    if (count < 1) {
         throw std::invalid_argument("TStringGrid: RowCount must be at least 1");
+    }
     // Rows are stored one after another, so the kept rows stay where they are.
     cells_.resize(static_cast<std::size_t>(colCount_ * count));
     rowCount_ = count;
@@ -128,48 +133,53 @@ void TStringGrid::SetRowCount(int count)
 
 void TStringGrid::SetFixedCols(int count)
 {
-    if (count < 0 || count >= colCount_)
+    if (count < 0 || count >= colCount_) {
         throw std::invalid_argument("TStringGrid: FixedCols must be less than ColCount");
+    }
     fixedCols_ = count;
     StructureChanged(true);
 }
 
 void TStringGrid::SetFixedRows(int count)
 {
-    if (count < 0 || count >= rowCount_)
+    if (count < 0 || count >= rowCount_) {
         throw std::invalid_argument("TStringGrid: FixedRows must be less than RowCount");
+    }
     fixedRows_ = count;
     StructureChanged(true);
 }
 
 void TStringGrid::SetDefaultColWidth(int pixels)
 {
-    if (pixels < 1)
+    if (pixels < 1) {
         throw std::invalid_argument("TStringGrid: DefaultColWidth must be at least 1");
+    }
     colWidth_ = pixels;
     StructureChanged(false);
 }
 
 void TStringGrid::SetDefaultRowHeight(int pixels)
 {
-    if (pixels < 1)
+    if (pixels < 1) {
         throw std::invalid_argument("TStringGrid: DefaultRowHeight must be at least 1");
+    }
     rowHeight_ = pixels;
     StructureChanged(false);
 }
 
 void TStringGrid::SetScrollBars(const QString& which)
 {
-    if (which == QLatin1String("None"))
+    if (which == QLatin1String("None")) {
         bars_ = Bars::None;
-    else if (which == QLatin1String("Horizontal"))
+    } else if (which == QLatin1String("Horizontal")) {
         bars_ = Bars::Horizontal;
-    else if (which == QLatin1String("Vertical"))
+    } else if (which == QLatin1String("Vertical")) {
         bars_ = Bars::Vertical;
-    else if (which == QLatin1String("Both"))
+    } else if (which == QLatin1String("Both")) {
         bars_ = Bars::Both;
-    else
+    } else {
         throw std::invalid_argument("TStringGrid: unknown ScrollBars value " + which.toStdString());
+    }
     const bool horizontal = bars_ == Bars::Horizontal || bars_ == Bars::Both;
     const bool vertical = bars_ == Bars::Vertical || bars_ == Bars::Both;
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -178,12 +188,13 @@ void TStringGrid::SetScrollBars(const QString& which)
 
 void TStringGrid::SetBorderStyle(const QString& style)
 {
-    if (style == QLatin1String("Single"))
+    if (style == QLatin1String("Single")) {
         border_ = true;
-    else if (style == QLatin1String("None"))
+    } else if (style == QLatin1String("None")) {
         border_ = false;
-    else
+    } else {
         throw std::invalid_argument("TStringGrid: unknown BorderStyle " + style.toStdString());
+    }
     // A Windows panel is exactly two pixels whatever the style, so the cells fit as designed.
     setFrameStyle(border_ ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
 }
@@ -194,8 +205,9 @@ void TStringGrid::SetOptionNames(const QStringList& names)
     for (const QString& name : names) {
         const auto entry = std::find_if(kOptionTable.begin(), kOptionTable.end(),
                                         [&](const OptionName& o) { return name == QLatin1String(o.name); });
-        if (entry == kOptionTable.end())
+        if (entry == kOptionTable.end()) {
             throw std::invalid_argument("TStringGrid: unknown option " + name.toStdString());
+        }
         options |= entry->option;
     }
     SetOptions(options);
@@ -218,9 +230,10 @@ void TStringGrid::SetOptions(OptionFlags options)
 
 void TStringGrid::CheckIndex(int col, int row) const
 {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) {
         throw std::out_of_range("TStringGrid: cell (" + std::to_string(col) + ", " + std::to_string(row) +
                                 ") is outside the grid");
+    }
 }
 
 std::string TStringGrid::Cell(int col, int row) const
@@ -238,45 +251,55 @@ void TStringGrid::SetCell(int col, int row, std::string text)
 
 std::optional<int> TStringGrid::ColumnLeft(int col) const
 {
-    if (col < 0 || col >= colCount_)
+    if (col < 0 || col >= colCount_) {
         return std::nullopt;
-    if (col < fixedCols_)
+    }
+    if (col < fixedCols_) {
         return col * ColPitch();
-    if (col < LeftCol())
+    }
+    if (col < LeftCol()) {
         return std::nullopt;
+    }
     return (fixedCols_ + col - LeftCol()) * ColPitch();
 }
 
 std::optional<int> TStringGrid::RowTop(int row) const
 {
-    if (row < 0 || row >= rowCount_)
+    if (row < 0 || row >= rowCount_) {
         return std::nullopt;
-    if (row < fixedRows_)
+    }
+    if (row < fixedRows_) {
         return row * RowPitch();
-    if (row < TopRow())
+    }
+    if (row < TopRow()) {
         return std::nullopt;
+    }
     return (fixedRows_ + row - TopRow()) * RowPitch();
 }
 
 std::optional<int> TStringGrid::ColumnAt(int x) const
 {
-    if (x < 0)
+    if (x < 0) {
         return std::nullopt;
+    }
     const int slot = x / ColPitch();
     const int col = slot < fixedCols_ ? slot : LeftCol() + slot - fixedCols_;
-    if (col >= colCount_)
+    if (col >= colCount_) {
         return std::nullopt;
+    }
     return col;
 }
 
 std::optional<int> TStringGrid::RowAt(int y) const
 {
-    if (y < 0)
+    if (y < 0) {
         return std::nullopt;
+    }
     const int slot = y / RowPitch();
     const int row = slot < fixedRows_ ? slot : TopRow() + slot - fixedRows_;
-    if (row >= rowCount_)
+    if (row >= rowCount_) {
         return std::nullopt;
+    }
     return row;
 }
 
@@ -284,8 +307,9 @@ QRect TStringGrid::CellRect(int col, int row) const
 {
     const auto left = ColumnLeft(col);
     const auto top = RowTop(row);
-    if (!left || !top)
+    if (!left || !top) {
         return {};
+    }
     return QRect(*left, *top, colWidth_, rowHeight_);
 }
 
@@ -293,8 +317,9 @@ std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
 {
     const auto col = ColumnAt(viewportPos.x());
     const auto row = RowAt(viewportPos.y());
-    if (!col || !row)
+    if (!col || !row) {
         return std::nullopt;
+    }
     return QPoint(*col, *row);
 }
 
@@ -311,9 +336,10 @@ int TStringGrid::WholeRowsInView() const
 void TStringGrid::SetCurrentCell(int col, int row)
 {
     CheckIndex(col, row);
-    if (IsFixed(QPoint(col, row)))
+    if (IsFixed(QPoint(col, row))) {
         throw std::out_of_range("TStringGrid: label cell (" + std::to_string(col) + ", " + std::to_string(row) +
                                 ") cannot become current");
+    }
     MoveCurrent(QPoint(col, row), false);
 }
 
@@ -334,37 +360,43 @@ int TStringGrid::TopRow() const
 
 void TStringGrid::MoveCurrent(QPoint target, bool extendSelection)
 {
-    if (!HasOrdinaryCells())
+    if (!HasOrdinaryCells()) {
         return;
+    }
     target.setX(std::clamp(target.x(), fixedCols_, colCount_ - 1));
     target.setY(std::clamp(target.y(), fixedRows_, rowCount_ - 1));
     const QPoint oldCurrent = current_;
     const QRect oldSelection = Selection();
     current_ = target;
-    if (!extendSelection || !options_.testFlag(Option::RangeSelect))
+    if (!extendSelection || !options_.testFlag(Option::RangeSelect)) {
         anchor_ = target;
+    }
     // Both the old and the new range are repainted before a scroll, which repaints everything anyway.
     UpdateCells(oldSelection);
     UpdateCells(Selection());
     ScrollIntoView(current_);
-    if (current_ != oldCurrent)
+    if (current_ != oldCurrent) {
         emit CurrentCellChanged(current_.x(), current_.y());
-    if (Selection() != oldSelection)
+    }
+    if (Selection() != oldSelection) {
         emit SelectionChanged(Selection());
+    }
 }
 
 void TStringGrid::ScrollIntoView(QPoint cell)
 {
     const int left = LeftCol();
-    if (cell.x() < left)
+    if (cell.x() < left) {
         horizontalScrollBar()->setValue(cell.x());
-    else if (cell.x() >= left + WholeColumnsInView())
+    } else if (cell.x() >= left + WholeColumnsInView()) {
         horizontalScrollBar()->setValue(cell.x() - WholeColumnsInView() + 1);
+    }
     const int top = TopRow();
-    if (cell.y() < top)
+    if (cell.y() < top) {
         verticalScrollBar()->setValue(cell.y());
-    else if (cell.y() >= top + WholeRowsInView())
+    } else if (cell.y() >= top + WholeRowsInView()) {
         verticalScrollBar()->setValue(cell.y() - WholeRowsInView() + 1);
+    }
 }
 
 void TStringGrid::UpdateCells(QRect cells)
@@ -373,14 +405,16 @@ void TStringGrid::UpdateCells(QRect cells)
     const int lastCol = std::min(colCount_ - 1, LeftCol() + viewport()->width() / ColPitch());
     const int lastRow = std::min(rowCount_ - 1, TopRow() + viewport()->height() / RowPitch());
     const auto clampToView = [](int first, int last, int fixed, int firstScrolled, int lastInView) {
-        if (first >= fixed)
+        if (first >= fixed) {
             first = std::max(first, firstScrolled);
+        }
         return std::pair(first, std::min(last, lastInView));
     };
     const auto [col0, col1] = clampToView(cells.left(), cells.right(), fixedCols_, LeftCol(), lastCol);
     const auto [row0, row1] = clampToView(cells.top(), cells.bottom(), fixedRows_, TopRow(), lastRow);
-    if (col0 > col1 || row0 > row1)
+    if (col0 > col1 || row0 > row1) {
         return;
+    }
     const QRect first = CellRect(col0, row0);
     const QRect last = CellRect(col1, row1);
     if (first.isNull() || last.isNull()) {
@@ -408,10 +442,12 @@ void TStringGrid::StructureChanged(bool toFirstOrdinaryCell)
         verticalScrollBar()->setValue(fixedRows_);
     }
     viewport()->update();
-    if (current_ != oldCurrent)
+    if (current_ != oldCurrent) {
         emit CurrentCellChanged(current_.x(), current_.y());
-    if (Selection() != oldSelection)
+    }
+    if (Selection() != oldSelection) {
         emit SelectionChanged(Selection());
+    }
 }
 
 void TStringGrid::UpdateScrollBars()
@@ -447,8 +483,9 @@ void TStringGrid::DragTo(QPoint viewportPos)
             target = last;
             return last < highest ? 1 : 0;
         }
-        if (under)
+        if (under) {
             target = *under;
+        }
         return 0;
     };
     QPoint target = current_;
@@ -459,10 +496,11 @@ void TStringGrid::DragTo(QPoint viewportPos)
                              (fixedRows_ + lastWholeRow - firstVisibleRow + 1) * RowPitch(), firstVisibleRow,
                              lastWholeRow, fixedRows_, rowCount_ - 1, RowAt(viewportPos.y()), target.ry()));
     MoveCurrent(target, true);
-    if (dragDirection_.isNull())
+    if (dragDirection_.isNull()) {
         autoScroll_.stop();
-    else if (!autoScroll_.isActive())
+    } else if (!autoScroll_.isActive()) {
         autoScroll_.start();
+    }
 }
 
 void TStringGrid::AutoScrollStep()
@@ -473,8 +511,9 @@ void TStringGrid::AutoScrollStep()
     }
     const QPoint before = current_;
     MoveCurrent(current_ + dragDirection_, true);
-    if (current_ == before)
+    if (current_ == before) {
         autoScroll_.stop();
+    }
 }
 
 void TStringGrid::paintEvent(QPaintEvent* event)
@@ -490,12 +529,14 @@ void TStringGrid::paintEvent(QPaintEvent* event)
     const QRect selected = Selection();
     for (int slotY = firstSlotY; slotY <= lastSlotY; ++slotY) {
         const auto row = RowAt(slotY * RowPitch());
-        if (!row)
+        if (!row) {
             break;
+        }
         for (int slotX = firstSlotX; slotX <= lastSlotX; ++slotX) {
             const auto col = ColumnAt(slotX * ColPitch());
-            if (!col)
+            if (!col) {
                 break;
+            }
             PaintCell(painter, QPoint(*col, *row), selected);
         }
     }
@@ -515,8 +556,9 @@ void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
                                                          : QPalette::Text;
     painter.fillRect(area, pal.brush(background));
     PaintText(painter, area, cells_[static_cast<std::size_t>(cell.y() * colCount_ + cell.x())], pal.color(foreground));
-    if (fixed)
+    if (fixed) {
         qDrawShadePanel(&painter, area, pal, false, 1);
+    }
 
     // Each cell owns the line to its right and the one below it, the corner pixel included.
     // Every line of a label cell borders a label cell; the lines of an ordinary cell border only
@@ -524,10 +566,12 @@ void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
     const QColor lineColour = fixed ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
     const bool vertical = options_.testFlag(fixed ? Option::FixedVertLine : Option::VertLine);
     const bool horizontal = options_.testFlag(fixed ? Option::FixedHorzLine : Option::HorzLine);
-    if (vertical)
+    if (vertical) {
         painter.fillRect(QRect(area.right() + 1, area.top(), 1, area.height() + 1), lineColour);
-    if (horizontal)
+    }
+    if (horizontal) {
         painter.fillRect(QRect(area.left(), area.bottom() + 1, area.width() + 1, 1), lineColour);
+    }
 
     if (cell == current_ && hasFocus()) {
         QStyleOptionFocusRect option;
@@ -546,16 +590,18 @@ void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
 
 void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour)
 {
-    if (bytes.empty() || !rawFont_.isValid())
+    if (bytes.empty() || !rawFont_.isValid()) {
         return;
+    }
     // One character per byte (codes 128..255 in code page 1250), so each byte gets its own glyph
     // and none acts as a control character.
     const QString text = DecodeCp1250(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 
     QList<quint32> glyphs(text.size());
     int glyphCount = static_cast<int>(glyphs.size());
-    if (!rawFont_.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), glyphs.data(), &glyphCount))
+    if (!rawFont_.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), glyphs.data(), &glyphCount)) {
         return;
+    }
     glyphs.resize(glyphCount);
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
     QList<QPointF> positions;
@@ -607,13 +653,15 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     }
     case Qt::Key_Home:
         target.setX(fixedCols_);
-        if (control)
+        if (control) {
             target.setY(fixedRows_);
+        }
         break;
     case Qt::Key_End:
         target.setX(colCount_ - 1);
-        if (control)
+        if (control) {
             target.setY(rowCount_ - 1);
+        }
         break;
     default:
         // No editor: typed keys are left to the window.
@@ -631,23 +679,26 @@ void TStringGrid::mousePressEvent(QMouseEvent* event)
         return;
     }
     const auto cell = CellAt(event->position().toPoint());
-    if (!cell || IsFixed(*cell))
+    if (!cell || IsFixed(*cell)) {
         return;
+    }
     MoveCurrent(*cell, event->modifiers().testFlag(Qt::ShiftModifier));
     dragging_ = true;
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!dragging_)
+    if (!dragging_) {
         return;
+    }
     DragTo(event->position().toPoint());
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
         return;
+    }
     dragging_ = false;
     autoScroll_.stop();
 }

@@ -73,8 +73,9 @@ void TestTApplication::iconIs32x32In16Colours()
     QCOMPARE(picture.size(), QSize(32, 32));
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0; x < picture.width(); ++x) {
             colours.insert(picture.pixel(x, y));
+        }
     }
     QVERIFY2(colours.size() > 2 && colours.size() <= 16, qPrintable(QString::number(colours.size())));
 }

@@ -86,8 +86,9 @@ QJsonObject Design(const char* json = kTestDesign)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError) {
         qFatal("test design does not parse: %s", qPrintable(error.errorString()));
+    }
     return document.object();
 }
 
@@ -276,10 +277,11 @@ void TestTForm::scalingFollowsResolution()
     const int textHeight = QFontMetrics(font).height();
     QCOMPARE(form.Scale().TextHeight(), textHeight);
     // The stand-in font keeps the design's text height at 96 dpi; other resolutions really scale.
-    if (dpi == 96)
+    if (dpi == 96) {
         QCOMPARE(textHeight, 13);
-    else
+    } else {
         QVERIFY(textHeight > 13);
+    }
 
     QCOMPARE(form.Button1->geometry(),
              QRect(Scaled(8, textHeight), Scaled(64, textHeight), Scaled(73, textHeight), Scaled(33, textHeight)));

@@ -155,8 +155,9 @@ void TestPackerWindow::controls()
     // Position in the focus chain among the form's controls follows the tab order.
     QList<QWidget*> chain;
     for (QWidget* next = Form1->nextInFocusChain(); next != Form1; next = next->nextInFocusChain()) {
-        if (next->parentWidget() == Form1->ClientArea())
+        if (next->parentWidget() == Form1->ClientArea()) {
             chain.append(next);
+        }
     }
     QCOMPARE(chain.size(), 11);
     QCOMPARE(chain.indexOf(control), chainPosition);
@@ -313,8 +314,9 @@ void TestPackerWindow::windowSurvivesHundredFailuresInARow()
     }
     // Every box is gone once closed: none piles up behind the window.
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    for (QWidget* window : QApplication::topLevelWidgets())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
         QVERIFY(!qobject_cast<QMessageBox*>(window));
+    }
 
     // The user corrects the name and packs: the window works as before.
     WriteFile(folder_.filePath("missing.bin"), QByteArray(4, 'A'));

@@ -17,8 +17,9 @@ inline QRect InkBox(const QImage& image, const QRect& area, QColor background)
     QRect box;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixelColor(x, y) != background)
+            if (image.pixelColor(x, y) != background) {
                 box = box.united(QRect(x, y, 1, 1));
+            }
         }
     }
     return box;

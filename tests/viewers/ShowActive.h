@@ -6,8 +6,9 @@
 inline bool ShowActive(QWidget& window)
 {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window)) {
         return false;
+    }
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }

@@ -103,22 +103,26 @@ void TestCodeGrid::everyCodeOnceAtItsPlace()
     QCOMPARE(grid->RowCount(), 27);
     QCOMPARE(grid->FixedCols(), 1);
     QCOMPARE(grid->FixedRows(), 1);
-    for (int code = 0; code < 256; ++code)
+    for (int code = 0; code < 256; ++code) {
         QCOMPARE(grid->Cell(code % 10 + 1, code / 10 + 1), Byte(code));
-    for (int col = 7; col <= 10; ++col)
+    }
+    for (int col = 7; col <= 10; ++col) {
         QCOMPARE(grid->Cell(col, 26), std::string());
+    }
 }
 
 void TestCodeGrid::labelsReadInOrder()
 {
     std::string column;
-    for (int row = 0; row < 27; ++row)
+    for (int row = 0; row < 27; ++row) {
         column += grid->Cell(0, row) + "|";
+    }
     QCOMPARE(column, std::string("|0|10|20|30|40|50|60|70|80|90|100|110|120|130|140|150|160|170|180|190|200|"
                                  "210|220|230|240|250|"));
     std::string top;
-    for (int col = 0; col < 11; ++col)
+    for (int col = 0; col < 11; ++col) {
         top += grid->Cell(col, 0) + "|";
+    }
     QCOMPARE(top, std::string("|0|1|2|3|4|5|6|7|8|9|"));
 }
 
@@ -184,8 +188,9 @@ void TestCodeGrid::linesAndBackgrounds()
     QFETCH(QColor, colour);
     QFETCH(QPalette::ColorRole, role);
     QVERIFY(ShowActive(*Form1));
-    if (role != QPalette::NoRole)
+    if (role != QPalette::NoRole) {
         colour = grid->palette().color(role);
+    }
     // By name: the palette may hold a colour in another colour model than the image's plain RGB.
     QCOMPARE(GrabView(*grid).pixelColor(pixel).name(), colour.name());
 }
@@ -244,8 +249,9 @@ void TestCodeGrid::keyMovesCurrentCell()
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     const int modifierMask = int(Qt::KeyboardModifierMask);
-    for (const int key : keys)
+    for (const int key : keys) {
         QTest::keyClick(grid, Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
+    }
     QCOMPARE(grid->CurrentCell(), current);
     QCOMPARE(grid->Selection(), selection);
     // Nothing scrolls: the whole table is in view.
@@ -280,8 +286,9 @@ void TestCodeGrid::clickOnLabelChangesNothing()
 {
     QVERIFY(ShowActive(*Form1));
     QSignalSpy moved(grid, &TStringGrid::CurrentCellChanged);
-    for (const QPoint label : {QPoint(0, 0), QPoint(0, 7), QPoint(6, 0), QPoint(0, 26)})
+    for (const QPoint label : {QPoint(0, 0), QPoint(0, 7), QPoint(6, 0), QPoint(0, 26)}) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(label.x(), label.y()).center());
+    }
     QCOMPARE(moved.count(), 0);
     QCOMPARE(grid->CurrentCell(), QPoint(1, 1));
 }
@@ -292,17 +299,20 @@ void TestCodeGrid::typingChangesNoText()
     QTRY_VERIFY(grid->hasFocus());
     std::vector<std::string> before;
     for (int row = 0; row < 27; ++row) {
-        for (int col = 0; col < 11; ++col)
+        for (int col = 0; col < 11; ++col) {
             before.push_back(grid->Cell(col, row));
+        }
     }
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClicks(grid, QStringLiteral("Ahoj 123"));
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space})
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space}) {
         QTest::keyClick(grid, key);
+    }
     std::size_t i = 0;
     for (int row = 0; row < 27; ++row) {
-        for (int col = 0; col < 11; ++col)
+        for (int col = 0; col < 11; ++col) {
             QCOMPARE(grid->Cell(col, row), before[i++]);
+        }
     }
     QCOMPARE(grid->CurrentCell(), QPoint(2, 1));
 }

@@ -112,8 +112,9 @@ void TestCodeList::twentyThreeWholeRowsInView()
 {
     QVERIFY(ShowActive(*Form1));
     const QRect view = grid->viewport()->rect();
-    for (int row = 0; row < 23; ++row)
+    for (int row = 0; row < 23; ++row) {
         QVERIFY2(view.contains(grid->CellRect(1, row).adjusted(0, 0, 1, 1)), qPrintable(QString::number(row)));
+    }
     const QRect partial = grid->CellRect(1, 23);
     QVERIFY(partial.top() < view.bottom());
     QVERIFY(partial.bottom() > view.bottom());
@@ -162,8 +163,9 @@ void TestCodeList::linesAndBackgrounds()
     QFETCH(QColor, colour);
     QFETCH(QPalette::ColorRole, role);
     QVERIFY(ShowActive(*Form1));
-    if (role != QPalette::NoRole)
+    if (role != QPalette::NoRole) {
         colour = grid->palette().color(role);
+    }
     // By name: the palette may hold a colour in another colour model than the image's plain RGB.
     QCOMPARE(GrabView(*grid).pixelColor(pixel).name(), colour.name());
 }
@@ -236,8 +238,9 @@ void TestCodeList::keyMovesCurrentCell()
     QFETCH(int, topRow);
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
-    for (const int key : keys)
+    for (const int key : keys) {
         QTest::keyClick(grid, Qt::Key(key));
+    }
     QCOMPARE(grid->CurrentCell(), current);
     QCOMPARE(grid->TopRow(), topRow);
 }
@@ -278,8 +281,9 @@ void TestCodeList::typingChangesNoText()
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(grid->hasFocus());
     QTest::keyClicks(grid, QStringLiteral("65 A"));
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete})
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete}) {
         QTest::keyClick(grid, key);
+    }
     for (int code = 0; code < 256; ++code) {
         QCOMPARE(grid->Cell(0, code), std::to_string(code));
         QCOMPARE(grid->Cell(1, code), std::string(1, static_cast<char>(code)));

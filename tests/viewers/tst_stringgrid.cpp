@@ -59,8 +59,9 @@ std::unique_ptr<TStringGrid> MakeGrid()
 
 bool ShowAndFocus(TStringGrid& grid)
 {
-    if (!ShowActive(grid))
+    if (!ShowActive(grid)) {
         return false;
+    }
     grid.setFocus();
     return grid.hasFocus();
 }
@@ -74,8 +75,9 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             region += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
@@ -492,8 +494,9 @@ void TestStringGrid::shiftKeysSelectRange()
     auto grid = MakeGrid();
     QVERIFY(ShowAndFocus(*grid));
     QSignalSpy selected(grid.get(), &TStringGrid::SelectionChanged);
-    for (const auto& [key, modifiers] : keys)
+    for (const auto& [key, modifiers] : keys) {
         QTest::keyClick(grid.get(), key, modifiers);
+    }
     QCOMPARE(grid->Selection(), selection);
     QCOMPARE(grid->CurrentCell(), current);
     QVERIFY(!selected.isEmpty());
@@ -531,21 +534,24 @@ void TestStringGrid::typingChangesNothing()
 {
     auto grid = MakeGrid();
     for (int row = 0; row < 40; ++row) {
-        for (int col = 0; col < 6; ++col)
+        for (int col = 0; col < 6; ++col) {
             grid->SetCell(col, row, std::to_string(col * 100 + row));
+        }
     }
     QVERIFY(ShowAndFocus(*grid));
     QTest::keyClick(grid.get(), Qt::Key_Right);
     QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
     QTest::keyClicks(grid.get(), QStringLiteral("abc 9"));
     for (const Qt::Key key :
-         {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab})
+         {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab}) {
         QTest::keyClick(grid.get(), key);
+    }
     QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(grid.get(), Qt::Key_X, Qt::ControlModifier);
     for (int row = 0; row < 40; ++row) {
-        for (int col = 0; col < 6; ++col)
+        for (int col = 0; col < 6; ++col) {
             QCOMPARE(grid->Cell(col, row), std::to_string(col * 100 + row));
+        }
     }
     QCOMPARE(grid->CurrentCell(), QPoint(2, 1));
     QCOMPARE(moved.count(), 0);
