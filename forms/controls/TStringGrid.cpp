@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kAutoScrollIntervalMs = 60;
 
+// The grid lines: silver between ordinary cells, black next to label cells.
+constexpr QColor kOrdinaryLineColour(0xC0, 0xC0, 0xC0);
+constexpr QColor kLabelLineColour(0x00, 0x00, 0x00);
+
 struct OptionName {
     TStringGrid::Option option;
     const char* name;
@@ -563,7 +567,7 @@ void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
     // Each cell owns the line to its right and the one below it, the corner pixel included.
     // Every line of a label cell borders a label cell; the lines of an ordinary cell border only
     // ordinary cells, because all cells right of and below one are ordinary too.
-    const QColor lineColour = fixed ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
+    const QColor lineColour = fixed ? kLabelLineColour : kOrdinaryLineColour;
     const bool vertical = options_.testFlag(fixed ? Option::FixedVertLine : Option::VertLine);
     const bool horizontal = options_.testFlag(fixed ? Option::FixedHorzLine : Option::HorzLine);
     if (vertical) {
