@@ -1,3 +1,4 @@
+#include "Scaled.h"
 #include "TApplication.h"
 #include "TButton.h"
 #include "TEdit.h"
@@ -6,8 +7,6 @@
 
 #include <QScreen>
 #include <QTest>
-
-#include <cmath>
 
 class TScalingForm : public TForm {
     Q_OBJECT
@@ -23,11 +22,6 @@ public:
 
 namespace {
 constexpr double kForcedDpi = 144;
-
-int Scaled(int value, int textHeight)
-{
-    return static_cast<int>(std::lround(double(value) * textHeight / 13.0));
-}
 } // namespace
 
 // A whole program's form on a screen of 144 dpi, as CreateForm builds it.

@@ -1,5 +1,6 @@
 #include "FileDialogDriver.h"
 #include "ModalWatcher.h"
+#include "Scaled.h"
 #include "TApplication.h"
 #include "TButton.h"
 #include "TEdit.h"
@@ -19,7 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 // A form of the kind the programs declare: controls as properties, handlers as invokables.
@@ -90,12 +92,6 @@ QJsonObject Design(const char* json = kTestDesign)
         qFatal("test design does not parse: %s", qPrintable(error.errorString()));
     }
     return document.object();
-}
-
-// Rounds value * textHeight / 13 to the nearest whole number; 13 is odd, so there is no tie.
-int Scaled(int value, int textHeight)
-{
-    return static_cast<int>(std::lround(double(value) * textHeight / 13.0));
 }
 
 QString ErrorOf(const std::function<void()>& action)

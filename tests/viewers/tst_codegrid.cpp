@@ -3,6 +3,7 @@
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
+#include "ViewerFixture.h"
 
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -13,13 +14,18 @@
 
 Q_DECLARE_METATYPE(std::string)
 
-class TestCodeGrid : public QObject {
+class TestCodeGrid : public ViewerFixture {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+public:
+    TestCodeGrid()
+        : ViewerFixture(Form1)
+    {}
 
+protected:
+    QList<Pixel> LineAndBackgroundPixels() const override;
+
+private slots:
     void cellTexts_data();
     void cellTexts();
     void everyCodeOnceAtItsPlace();
@@ -27,8 +33,6 @@ private slots:
     void designedLayout();
 
     void wholeTableVisible();
-    void linesAndBackgrounds_data();
-    void linesAndBackgrounds();
     void textStartsTwoPixelsInsideCell();
 
     void focusedAtFirstCodeWhenActivated();
@@ -37,9 +41,6 @@ private slots:
     void mouseDragSelectsRange();
     void clickOnLabelChangesNothing();
     void typingChangesNoText();
-
-private:
-    TStringGrid* grid = nullptr;
 };
 
 namespace {
@@ -50,21 +51,6 @@ std::string Byte(int code)
 }
 
 } // namespace
-
-void TestCodeGrid::init()
-{
-    Application->CreateForm(Form1);
-    QVERIFY(Form1);
-    grid = Form1->StringGrid1;
-    QVERIFY(grid);
-}
-
-void TestCodeGrid::cleanup()
-{
-    delete Form1;
-    Form1 = nullptr;
-    grid = nullptr;
-}
 
 void TestCodeGrid::cellTexts_data()
 {
@@ -94,20 +80,20 @@ void TestCodeGrid::cellTexts()
     QFETCH(int, col);
     QFETCH(int, row);
     QFETCH(std::string, text);
-    QCOMPARE(grid->Cell(col, row), text);
+    QCOMPARE(Grid()->Cell(col, row), text);
 }
 
 void TestCodeGrid::everyCodeOnceAtItsPlace()
 {
-    QCOMPARE(grid->ColCount(), 11);
-    QCOMPARE(grid->RowCount(), 27);
-    QCOMPARE(grid->FixedCols(), 1);
-    QCOMPARE(grid->FixedRows(), 1);
+    QCOMPARE(Grid()->ColCount(), 11);
+    QCOMPARE(Grid()->RowCount(), 27);
+    QCOMPARE(Grid()->FixedCols(), 1);
+    QCOMPARE(Grid()->FixedRows(), 1);
     for (int code = 0; code < 256; ++code) {
-        QCOMPARE(grid->Cell(code % 10 + 1, code / 10 + 1), Byte(code));
+        QCOMPARE(Grid()->Cell(code % 10 + 1, code / 10 + 1), Byte(code));
     }
     for (int col = 7; col <= 10; ++col) {
-        QCOMPARE(grid->Cell(col, 26), std::string());
+        QCOMPARE(Grid()->Cell(col, 26), std::string());
     }
 }
 
@@ -115,13 +101,13 @@ void TestCodeGrid::labelsReadInOrder()
 {
     std::string column;
     for (int row = 0; row < 27; ++row) {
-        column += grid->Cell(0, row) + "|";
+        column += Grid()->Cell(0, row) + "|";
     }
     QCOMPARE(column, std::string("|0|10|20|30|40|50|60|70|80|90|100|110|120|130|140|150|160|170|180|190|200|"
                                  "210|220|230|240|250|"));
     std::string top;
     for (int col = 0; col < 11; ++col) {
-        top += grid->Cell(col, 0) + "|";
+        top += Grid()->Cell(col, 0) + "|";
     }
     QCOMPARE(top, std::string("|0|1|2|3|4|5|6|7|8|9|"));
 }
@@ -130,78 +116,62 @@ void TestCodeGrid::designedLayout()
 {
     QCOMPARE(Form1->windowTitle(), QStringLiteral("ASCII tabulka stránky Win codepage 852"));
     QCOMPARE(Form1->DesignedOuterSize(), QSize(478, 666));
-    QCOMPARE(grid->objectName(), QStringLiteral("StringGrid1"));
-    QCOMPARE(grid->geometry(), QRect(8, 4, 457, 629));
-    QCOMPARE(grid->font().pixelSize(), 16);
+    QCOMPARE(Grid()->objectName(), QStringLiteral("StringGrid1"));
+    QCOMPARE(Grid()->geometry(), QRect(8, 4, 457, 629));
+    QCOMPARE(Grid()->font().pixelSize(), 16);
     QCOMPARE(Form1->font().pixelSize(), 11);
-    QCOMPARE(grid->DefaultColWidth(), 40);
-    QCOMPARE(grid->DefaultRowHeight(), 22);
-    QCOMPARE(grid->frameWidth(), 2);
+    QCOMPARE(Grid()->DefaultColWidth(), 40);
+    QCOMPARE(Grid()->DefaultRowHeight(), 22);
+    QCOMPARE(Grid()->frameWidth(), 2);
 }
 
 void TestCodeGrid::wholeTableVisible()
 {
     QVERIFY(ShowActive(*Form1));
-    QVERIFY(!grid->verticalScrollBar()->isVisible());
-    QVERIFY(!grid->horizontalScrollBar()->isVisible());
-    const QRect view = grid->viewport()->rect();
+    QVERIFY(!Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(!Grid()->horizontalScrollBar()->isVisible());
+    const QRect view = Grid()->viewport()->rect();
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col) {
-            const QRect cell = grid->CellRect(col, row);
+            const QRect cell = Grid()->CellRect(col, row);
             QVERIFY2(view.contains(cell.adjusted(0, 0, 1, 1)),
                      qPrintable(QStringLiteral("cell %1,%2 not whole in view").arg(col).arg(row)));
         }
     }
     // 11 x 41 by 27 x 23 pixels, lines included, from the view's corner.
-    QCOMPARE(grid->CellRect(10, 26).bottomRight() + QPoint(1, 1), QPoint(450, 620));
+    QCOMPARE(Grid()->CellRect(10, 26).bottomRight() + QPoint(1, 1), QPoint(450, 620));
 }
 
-void TestCodeGrid::linesAndBackgrounds_data()
+QList<ViewerFixture::Pixel> TestCodeGrid::LineAndBackgroundPixels() const
 {
-    QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<QPalette::ColorRole>("role");
-    const QColor black(Qt::black);
-    const QColor silver(0xC0, 0xC0, 0xC0);
-    const QColor fromPalette;
-    const auto none = QPalette::NoRole;
-    QTest::newRow("black right of the corner") << QPoint(40, 10) << black << none;
-    QTest::newRow("black below the corner") << QPoint(10, 22) << black << none;
-    QTest::newRow("black right of label 90") << QPoint(40, 10 * 23 + 10) << black << none;
-    QTest::newRow("black below digit label 5") << QPoint(6 * 41 + 20, 22) << black << none;
-    QTest::newRow("black between digit labels 3 and 4") << QPoint(5 * 41 - 1, 10) << black << none;
-    QTest::newRow("black between labels 240 and 250") << QPoint(10, 26 * 23 - 1) << black << none;
-    QTest::newRow("silver between codes 21 and 22") << QPoint(3 * 41 - 1, 3 * 23 + 10) << silver << none;
-    QTest::newRow("silver between codes 33 and 43") << QPoint(4 * 41 + 20, 5 * 23 - 1) << silver << none;
-    QTest::newRow("silver right of the last column") << QPoint(11 * 41 - 1, 5 * 23 + 10) << silver << none;
-    QTest::newRow("silver below the last row") << QPoint(5 * 41 + 20, 27 * 23 - 1) << silver << none;
-    QTest::newRow("label in button colour") << QPoint(36, 5 * 23 + 19) << fromPalette << QPalette::Button;
-    QTest::newRow("label raised: light top") << QPoint(30, 5 * 23) << fromPalette << QPalette::Light;
-    QTest::newRow("label raised: dark bottom") << QPoint(30, 5 * 23 + 21) << fromPalette << QPalette::Dark;
-    QTest::newRow("code cell in window colour") << QPoint(3 * 41 + 36, 10 * 23 + 19) << fromPalette << QPalette::Base;
-    QTest::newRow("window colour past the table") << QPoint(452, 300) << fromPalette << QPalette::Base;
-}
-
-void TestCodeGrid::linesAndBackgrounds()
-{
-    QFETCH(QPoint, pixel);
-    QFETCH(QColor, colour);
-    QFETCH(QPalette::ColorRole, role);
-    QVERIFY(ShowActive(*Form1));
-    if (role != QPalette::NoRole) {
-        colour = grid->palette().color(role);
-    }
-    // By name: the palette may hold a colour in another colour model than the image's plain RGB.
-    QCOMPARE(GrabView(*grid).pixelColor(pixel).name(), colour.name());
+    const QColor black = kLabelLineColour;
+    const QColor silver = kOrdinaryLineColour;
+    return {
+        {"black right of the corner", QPoint(40, 10), black},
+        {"black below the corner", QPoint(10, 22), black},
+        {"black right of label 90", QPoint(40, 10 * 23 + 10), black},
+        {"black below digit label 5", QPoint(6 * 41 + 20, 22), black},
+        {"black between digit labels 3 and 4", QPoint(5 * 41 - 1, 10), black},
+        {"black between labels 240 and 250", QPoint(10, 26 * 23 - 1), black},
+        {"silver between codes 21 and 22", QPoint(3 * 41 - 1, 3 * 23 + 10), silver},
+        {"silver between codes 33 and 43", QPoint(4 * 41 + 20, 5 * 23 - 1), silver},
+        {"silver right of the last column", QPoint(11 * 41 - 1, 5 * 23 + 10), silver},
+        {"silver below the last row", QPoint(5 * 41 + 20, 27 * 23 - 1), silver},
+        {"label in button colour", QPoint(36, 5 * 23 + 19), QPalette::Button},
+        {"label raised: light top", QPoint(30, 5 * 23), QPalette::Light},
+        {"label raised: dark bottom", QPoint(30, 5 * 23 + 21), QPalette::Dark},
+        {"code cell in window colour", QPoint(3 * 41 + 36, 10 * 23 + 19), QPalette::Base},
+        {"window colour past the table", QPoint(452, 300), QPalette::Base},
+    };
 }
 
 void TestCodeGrid::textStartsTwoPixelsInsideCell()
 {
     QVERIFY(ShowActive(*Form1));
-    const QImage image = GrabView(*grid);
-    const QFontMetrics metrics(grid->font());
-    const QRect cell = grid->CellRect(6, 7);
-    const QRect ink = InkBox(image, cell, grid->palette().color(QPalette::Base));
+    const QImage image = GrabView(*Grid());
+    const QFontMetrics metrics(Grid()->font());
+    const QRect cell = Grid()->CellRect(6, 7);
+    const QRect ink = InkBox(image, cell, Grid()->palette().color(QPalette::Base));
     const QRect glyph = metrics.tightBoundingRect(QStringLiteral("A"));
     QVERIFY(!ink.isNull());
     QVERIFY(ink.left() >= cell.left() + 2);
@@ -213,9 +183,9 @@ void TestCodeGrid::textStartsTwoPixelsInsideCell()
 void TestCodeGrid::focusedAtFirstCodeWhenActivated()
 {
     QVERIFY(ShowActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
-    QCOMPARE(grid->CurrentCell(), QPoint(1, 1));
-    QCOMPARE(grid->Selection(), QRect(1, 1, 1, 1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 1));
+    QCOMPARE(Grid()->Selection(), QRect(1, 1, 1, 1));
 }
 
 void TestCodeGrid::keyMovesCurrentCell_data()
@@ -247,74 +217,74 @@ void TestCodeGrid::keyMovesCurrentCell()
     QFETCH(QPoint, current);
     QFETCH(QRect, selection);
     QVERIFY(ShowActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
+    QTRY_VERIFY(Grid()->hasFocus());
     const int modifierMask = int(Qt::KeyboardModifierMask);
     for (const int key : keys) {
-        QTest::keyClick(grid, Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
+        QTest::keyClick(Grid(), Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
     }
-    QCOMPARE(grid->CurrentCell(), current);
-    QCOMPARE(grid->Selection(), selection);
+    QCOMPARE(Grid()->CurrentCell(), current);
+    QCOMPARE(Grid()->Selection(), selection);
     // Nothing scrolls: the whole table is in view.
-    QCOMPARE(grid->TopRow(), 1);
-    QCOMPARE(grid->LeftCol(), 1);
+    QCOMPARE(Grid()->TopRow(), 1);
+    QCOMPARE(Grid()->LeftCol(), 1);
 }
 
 void TestCodeGrid::mouseDragSelectsRange()
 {
     QVERIFY(ShowActive(*Form1));
-    QWidget* view = grid->viewport();
-    QSignalSpy selected(grid, &TStringGrid::SelectionChanged);
-    QTest::mousePress(view, Qt::LeftButton, {}, grid->CellRect(3, 4).center());
-    QTest::mouseMove(view, grid->CellRect(5, 6).center());
-    QTest::mouseMove(view, grid->CellRect(8, 9).center());
-    QTest::mouseRelease(view, Qt::LeftButton, {}, grid->CellRect(8, 9).center());
-    QCOMPARE(grid->CurrentCell(), QPoint(8, 9));
-    QCOMPARE(grid->Selection(), QRect(QPoint(3, 4), QPoint(8, 9)));
+    QWidget* view = Grid()->viewport();
+    QSignalSpy selected(Grid(), &TStringGrid::SelectionChanged);
+    QTest::mousePress(view, Qt::LeftButton, {}, Grid()->CellRect(3, 4).center());
+    QTest::mouseMove(view, Grid()->CellRect(5, 6).center());
+    QTest::mouseMove(view, Grid()->CellRect(8, 9).center());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, Grid()->CellRect(8, 9).center());
+    QCOMPARE(Grid()->CurrentCell(), QPoint(8, 9));
+    QCOMPARE(Grid()->Selection(), QRect(QPoint(3, 4), QPoint(8, 9)));
     QCOMPARE(selected.last().at(0).toRect(), QRect(QPoint(3, 4), QPoint(8, 9)));
 
     // The range shows in the highlight colour, the current cell in its own.
-    const QImage image = GrabView(*grid);
-    QCOMPARE(image.pixelColor(grid->CellRect(4, 5).bottomRight() - QPoint(2, 2)),
-             grid->palette().color(QPalette::Highlight));
-    QCOMPARE(image.pixelColor(grid->CellRect(8, 9).bottomRight() - QPoint(2, 2)),
-             grid->palette().color(QPalette::Base));
-    QCOMPARE(image.pixelColor(grid->CellRect(9, 9).bottomRight() - QPoint(2, 2)),
-             grid->palette().color(QPalette::Base));
+    const QImage image = GrabView(*Grid());
+    QCOMPARE(image.pixelColor(Grid()->CellRect(4, 5).bottomRight() - QPoint(2, 2)),
+             Grid()->palette().color(QPalette::Highlight));
+    QCOMPARE(image.pixelColor(Grid()->CellRect(8, 9).bottomRight() - QPoint(2, 2)),
+             Grid()->palette().color(QPalette::Base));
+    QCOMPARE(image.pixelColor(Grid()->CellRect(9, 9).bottomRight() - QPoint(2, 2)),
+             Grid()->palette().color(QPalette::Base));
 }
 
 void TestCodeGrid::clickOnLabelChangesNothing()
 {
     QVERIFY(ShowActive(*Form1));
-    QSignalSpy moved(grid, &TStringGrid::CurrentCellChanged);
+    QSignalSpy moved(Grid(), &TStringGrid::CurrentCellChanged);
     for (const QPoint label : {QPoint(0, 0), QPoint(0, 7), QPoint(6, 0), QPoint(0, 26)}) {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(label.x(), label.y()).center());
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(label.x(), label.y()).center());
     }
     QCOMPARE(moved.count(), 0);
-    QCOMPARE(grid->CurrentCell(), QPoint(1, 1));
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 1));
 }
 
 void TestCodeGrid::typingChangesNoText()
 {
     QVERIFY(ShowActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
+    QTRY_VERIFY(Grid()->hasFocus());
     std::vector<std::string> before;
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col) {
-            before.push_back(grid->Cell(col, row));
+            before.push_back(Grid()->Cell(col, row));
         }
     }
-    QTest::keyClick(grid, Qt::Key_Right);
-    QTest::keyClicks(grid, QStringLiteral("Ahoj 123"));
+    QTest::keyClick(Grid(), Qt::Key_Right);
+    QTest::keyClicks(Grid(), QStringLiteral("Ahoj 123"));
     for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space}) {
-        QTest::keyClick(grid, key);
+        QTest::keyClick(Grid(), key);
     }
     std::size_t i = 0;
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col) {
-            QCOMPARE(grid->Cell(col, row), before[i++]);
+            QCOMPARE(Grid()->Cell(col, row), before[i++]);
         }
     }
-    QCOMPARE(grid->CurrentCell(), QPoint(2, 1));
+    QCOMPARE(Grid()->CurrentCell(), QPoint(2, 1));
 }
 
 int main(int argc, char** argv)

@@ -260,8 +260,8 @@ void TestStringGrid::gridLinesAndBackgrounds_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QColor>("colour");
-    const QColor black(Qt::black);
-    const QColor silver(0xC0, 0xC0, 0xC0);
+    const QColor black = kLabelLineColour;
+    const QColor silver = kOrdinaryLineColour;
     const QPalette palette = DistinctPalette();
     QTest::newRow("line right of corner label") << QPoint(40, 10) << black;
     QTest::newRow("line below corner label") << QPoint(10, 22) << black;
@@ -385,7 +385,7 @@ void TestStringGrid::selectedRangeInHighlightExceptCurrent()
         }
     }
     QVERIFY(yellow);
-    QCOMPARE(image.pixelColor(2 * 41 - 1, 23 + 5), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(image.pixelColor(2 * 41 - 1, 23 + 5), kOrdinaryLineColour);
 }
 
 void TestStringGrid::focusFrameOnlyWithFocus()

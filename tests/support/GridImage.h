@@ -2,8 +2,13 @@
 // Helpers for reading a grid's painting back from a grabbed image.
 #include "TStringGrid.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
+
+// The grid lines as the designs show them: silver between ordinary cells, black next to label cells.
+constexpr QColor kOrdinaryLineColour(0xC0, 0xC0, 0xC0);
+constexpr QColor kLabelLineColour(0x00, 0x00, 0x00);
 
 // What the grid's viewport shows, in viewport coordinates.
 inline QImage GrabView(TStringGrid& grid)
