@@ -94,6 +94,14 @@ QJsonObject Design(const char* json = kTestDesign)
     return document.object();
 }
 
+// The test design with Button2's click going to handler instead.
+QJsonObject DesignWithButton2Calling(const QString& handler)
+{
+    QString json = QString::fromUtf8(kTestDesign);
+    json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
+    return Design(json.toUtf8().constData());
+}
+
 QString ErrorOf(const std::function<void()>& action)
 {
     try {
@@ -319,11 +327,8 @@ void TestTForm::handlerExceptionShowsErrorBox()
 {
     QFETCH(QString, handler);
     QFETCH(QString, text);
-    QJsonObject design = Design();
-    QString json = QString::fromUtf8(kTestDesign);
-    json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
     TTestForm form;
-    form.ApplyDesign(Design(json.toUtf8().constData()), 96);
+    form.ApplyDesign(DesignWithButton2Calling(handler), 96);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -369,12 +374,10 @@ void TestTForm::handlerExceptionGoesToOwner()
 {
     QFETCH(QString, handler);
     QFETCH(QString, reported);
-    QString json = QString::fromUtf8(kTestDesign);
-    json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
     RecordingOwner owner;
     TTestForm form;
     form.SetOwner(&owner);
-    form.ApplyDesign(Design(json.toUtf8().constData()), 96);
+    form.ApplyDesign(DesignWithButton2Calling(handler), 96);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
