@@ -27,7 +27,7 @@ ensure_packages() {
 # What building and running the programs needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
                 fonts-dejavu-core fonts-dejavu-extra fonts-liberation2)
-# What the tests need besides: a display server and tools that drive real windows.
-TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick)
+# What the tests need besides: a display server, tools that drive real windows, and jq to read a design.
+TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick jq)
 # What the reliability checks need: clang and libFuzzer for the fuzz targets, libfiu for injected faults.
 FUZZ_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libfuzzer-14-dev libfiu-dev fiu-utils)
