@@ -22,9 +22,9 @@ public:
     // Gives the program its icon and the stand-in for the designs' "MS Sans Serif".
     void Initialize();
 
-    // Constructs a form, stores it in reference, makes itself the form's owner, then builds it from its design resource
-    // (":/" + class name in upper case) and runs its creation handler. A missing or broken
-    // design throws std::runtime_error.
+    // Constructs a form, stores it in reference, makes itself the form's owner, then builds it
+    // from its design resource (":/" + class name in upper case) and runs its creation handler.
+    // A missing or broken design throws std::runtime_error.
     template <class Form>
     void CreateForm(Form*& reference);
 
