@@ -24,10 +24,12 @@ public:
     TButton* Button1 = nullptr;
     TStaticText* Label1 = nullptr;
     QObject* creationSender = nullptr;
+    FormOwner* ownerAtCreation = nullptr;
 
     Q_INVOKABLE void FormCreate(QObject* Sender)
     {
         creationSender = Sender;
+        ownerAtCreation = Owner();
         Label1->SetCaption(QStringLiteral("set before the failure"));
         throw std::runtime_error("Creation failed");
     }
@@ -126,6 +128,8 @@ void TestTApplication::creationHandlerFailureStillCompletesForm()
     QCOMPARE(title, Application->Title());
     QVERIFY(form);
     QCOMPARE(form->creationSender, form);
+    // The application owned the form before its design was applied and its handler ran.
+    QCOMPARE(form->ownerAtCreation, static_cast<FormOwner*>(Application));
     QVERIFY(form->Button1);
     QCOMPARE(form->Label1->text(), QStringLiteral("set before the failure"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Padající formulář"));
