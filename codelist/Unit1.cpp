@@ -10,8 +10,8 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::ASCII(QObject* /*Sender*/)
 {
-    for (int code = 0; code <= 255; ++code) {
-        StringGrid1->setCell(0, code, DecimalText(code));
-        StringGrid1->setCell(1, code, OneCharacterText(code));
+    for (int code = 0; code < kCodeCount; ++code) {
+        StringGrid1->SetCell(0, code, DecimalText(code));
+        StringGrid1->SetCell(1, code, OneCharacterText(code));
     }
 }

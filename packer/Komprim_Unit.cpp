@@ -42,12 +42,14 @@ void TForm1::Button3Click(QObject* /*Sender*/)
 
 void TForm1::NajdiRozbaleny(QObject* /*Sender*/)
 {
-    if (OpenDialog1->Execute())
+    if (OpenDialog1->Execute()) {
         EditRozbaleny->setText(OpenDialog1->FileName());
+    }
 }
 
 void TForm1::NajdiSbaleny(QObject* /*Sender*/)
 {
-    if (OpenDialog1->Execute())
+    if (OpenDialog1->Execute()) {
         EditSbaleny->setText(OpenDialog1->FileName());
+    }
 }

@@ -12,10 +12,12 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "runpack_e2e: DISPLAY is not set; this test needs an X display (./test.sh starts Xvfb)" >&2
   exit 1
 fi
-for tool in xdotool xclip timeout; do
+for tool in xdotool xclip timeout jq; do
   command -v "$tool" >/dev/null || { echo "runpack_e2e: $tool is missing" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "runpack_e2e: $program is not built" >&2; exit 1; }
+design="$(cd "$(dirname "$0")/../.." && pwd)/packer/Komprim_Unit.json"
+[ -r "$design" ] || { echo "runpack_e2e: the design $design is missing" >&2; exit 1; }
 
 work=$(mktemp -d)
 pid=
@@ -26,14 +28,22 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "runpack_e2e: FAIL: $*" >&2; exit 1; }
 
-# Centre of a control from its design place (left top width height), relative to the client area.
-centre() { echo $(($1 + $3 / 2)) $(($2 + $4 / 2)); }
-BUTTON1=$(centre 8 64 73 33)          # Komprimovat
-BUTTON2=$(centre 80 64 89 33)         # Dekomprimovat
-BUTTON3=$(centre 168 64 65 33)        # Konec
-EDIT_PROC=$(centre 240 80 57 21)
-EDIT_ROZBALENY=$(centre 120 8 113 21)
-EDIT_SBALENY=$(centre 120 32 113 21)
+# centre NAME: the centre of the named control from its place in the design, relative to the
+# client area (at 96 dpi the form keeps its designed pixels).
+centre() {
+  local place
+  place=$(jq -r --arg name "$1" \
+    '.Controls[] | select(.Name == $name) | "\(.Left + (.Width / 2 | floor)) \(.Top + (.Height / 2 | floor))"' \
+    "$design")
+  [ -n "$place" ] || { echo "runpack_e2e: no control $1 in $design" >&2; exit 1; }
+  echo "$place"
+}
+BUTTON1=$(centre Button1)               # Komprimovat
+BUTTON2=$(centre Button2)               # Dekomprimovat
+BUTTON3=$(centre Button3)               # Konec
+EDIT_PROC=$(centre EditProc)
+EDIT_ROZBALENY=$(centre EditRozbaleny)
+EDIT_SBALENY=$(centre EditSbaleny)
 
 click() {  # click X Y inside the main window
   xdotool mousemove --window "$window" --sync "$1" "$2" click 1

@@ -1,5 +1,5 @@
 #include "CodePage.h"
-#include "ErrorBox.h"
+#include "ErrorBoxText.h"
 #include "FormScale.h"
 #include "ProgramTitle.h"
 
@@ -138,12 +138,14 @@ void TestFormRules::codePageByte()
 void TestFormRules::codePageDecodesEveryByteToOneCharacter()
 {
     QByteArray all;
-    for (int byte = 0; byte < 256; ++byte)
+    for (int byte = 0; byte < 256; ++byte) {
         all.append(char(byte));
+    }
     const QString decoded = DecodeCp1250(all);
     QCOMPARE(decoded.size(), 256);
-    for (int byte = 0; byte < 256; ++byte)
+    for (int byte = 0; byte < 256; ++byte) {
         QCOMPARE(decoded.at(byte), DecodeCp1250(static_cast<unsigned char>(byte)));
+    }
 }
 
 void TestFormRules::codePageText()

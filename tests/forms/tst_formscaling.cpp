@@ -1,3 +1,4 @@
+#include "Scaled.h"
 #include "TApplication.h"
 #include "TButton.h"
 #include "TEdit.h"
@@ -6,8 +7,6 @@
 
 #include <QScreen>
 #include <QTest>
-
-#include <cmath>
 
 class TScalingForm : public TForm {
     Q_OBJECT
@@ -22,12 +21,7 @@ public:
 };
 
 namespace {
-constexpr double ForcedDpi = 144;
-
-int Scaled(int value, int textHeight)
-{
-    return static_cast<int>(std::lround(double(value) * textHeight / 13.0));
-}
+constexpr double kForcedDpi = 144;
 } // namespace
 
 // A whole program's form on a screen of 144 dpi, as CreateForm builds it.
@@ -42,7 +36,7 @@ private slots:
 void TestFormScaling::screenReportsForcedResolution()
 {
     // Qt does no scaling of its own: the program sees the resolution and scales its forms itself.
-    QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), ForcedDpi);
+    QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), kForcedDpi);
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
 }
 
@@ -71,7 +65,7 @@ void TestFormScaling::formScalesByTextHeight()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_FONT_DPI", QByteArray::number(ForcedDpi));
+    qputenv("QT_FONT_DPI", QByteArray::number(kForcedDpi));
     TApplication app(argc, argv);
     app.Initialize();
     TestFormScaling test;

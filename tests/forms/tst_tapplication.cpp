@@ -24,10 +24,12 @@ public:
     TButton* Button1 = nullptr;
     TStaticText* Label1 = nullptr;
     QObject* creationSender = nullptr;
+    FormOwner* ownerAtCreation = nullptr;
 
     Q_INVOKABLE void FormCreate(QObject* Sender)
     {
         creationSender = Sender;
+        ownerAtCreation = Owner();
         Label1->SetCaption(QStringLiteral("set before the failure"));
         throw std::runtime_error("Creation failed");
     }
@@ -44,10 +46,25 @@ protected:
     void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("Event failed"); }
 };
 
+namespace {
+
+// The throwing form as CreateForm makes it, the error box of its creation handler closed.
+TThrowingForm* CreateThrowingForm()
+{
+    TThrowingForm* form = nullptr;
+    ModalWatcher<QMessageBox> watcher([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+    Application->CreateForm(form);
+    return watcher.Seen() ? form : nullptr;
+}
+
+} // namespace
+
 class TestTApplication : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
+
     void titleIsProgramFileName();
     void iconIs32x32In16Colours();
     void designFontHasItsStandIn();
@@ -55,10 +72,15 @@ private slots:
     void missingDesignFailsLoudly();
     void eventExceptionOutsideGuardQueuesErrorBox();
     void runShowsMainFormUntilItCloses();
-
-private:
-    TThrowingForm* throwingForm_ = nullptr;
 };
+
+void TestTApplication::cleanup()
+{
+    // Every test starts without forms, so the first one it creates is the main form.
+    while (TForm* form = Application->MainForm()) {
+        delete form;
+    }
+}
 
 void TestTApplication::titleIsProgramFileName()
 {
@@ -73,8 +95,9 @@ void TestTApplication::iconIs32x32In16Colours()
     QCOMPARE(picture.size(), QSize(32, 32));
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0; x < picture.width(); ++x) {
             colours.insert(picture.pixel(x, y));
+        }
     }
     QVERIFY2(colours.size() > 2 && colours.size() <= 16, qPrintable(QString::number(colours.size())));
 }
@@ -97,26 +120,31 @@ void TestTApplication::creationHandlerFailureStillCompletesForm()
         title = box->windowTitle();
         box->button(QMessageBox::Ok)->click();
     });
-    Application->CreateForm(throwingForm_);
+    TThrowingForm* form = nullptr;
+    Application->CreateForm(form);
 
     QVERIFY(watcher.Seen());
     QCOMPARE(text, QStringLiteral("Creation failed."));
     QCOMPARE(title, Application->Title());
-    QVERIFY(throwingForm_);
-    QCOMPARE(throwingForm_->creationSender, throwingForm_);
-    QVERIFY(throwingForm_->Button1);
-    QCOMPARE(throwingForm_->Label1->text(), QStringLiteral("set before the failure"));
-    QCOMPARE(throwingForm_->windowTitle(), QStringLiteral("Padající formulář"));
-    QCOMPARE(Application->MainForm(), throwingForm_);
+    QVERIFY(form);
+    QCOMPARE(form->creationSender, form);
+    // The application owned the form before its design was applied and its handler ran.
+    QCOMPARE(form->ownerAtCreation, static_cast<FormOwner*>(Application));
+    QVERIFY(form->Button1);
+    QCOMPARE(form->Label1->text(), QStringLiteral("set before the failure"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Padající formulář"));
+    QCOMPARE(Application->MainForm(), form);
 }
 
 void TestTApplication::missingDesignFailsLoudly()
 {
+    TThrowingForm* mainForm = CreateThrowingForm();
+    QVERIFY(mainForm);
     TMissingForm* missing = nullptr;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, Application->CreateForm(missing));
     QVERIFY(missing);
     // Only the first form created is the main form.
-    QCOMPARE(Application->MainForm(), throwingForm_);
+    QCOMPARE(Application->MainForm(), mainForm);
 }
 
 void TestTApplication::eventExceptionOutsideGuardQueuesErrorBox()
@@ -140,8 +168,9 @@ void TestTApplication::eventExceptionOutsideGuardQueuesErrorBox()
 
 void TestTApplication::runShowsMainFormUntilItCloses()
 {
-    QVERIFY(throwingForm_);
-    ExposedWatcher watcher(throwingForm_, [&] { throwingForm_->close(); });
+    TThrowingForm* mainForm = CreateThrowingForm();
+    QVERIFY(mainForm);
+    ExposedWatcher watcher(mainForm, [&] { mainForm->close(); });
     Application->Run();
 
     QVERIFY(watcher.Seen());

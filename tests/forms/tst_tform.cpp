@@ -1,5 +1,6 @@
 #include "FileDialogDriver.h"
 #include "ModalWatcher.h"
+#include "Scaled.h"
 #include "TApplication.h"
 #include "TButton.h"
 #include "TEdit.h"
@@ -19,7 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 // A form of the kind the programs declare: controls as properties, handlers as invokables.
@@ -53,10 +55,20 @@ public:
     }
 };
 
+// Stands in for the application as a form's owner: records what the form reports.
+class RecordingOwner : public FormOwner {
+public:
+    void ShowException(const std::exception& error) override { exceptions.append(QString::fromUtf8(error.what())); }
+    void FormClosed(TForm* form) override { closedForms.append(form); }
+
+    QStringList exceptions;
+    QList<TForm*> closedForms;
+};
+
 namespace {
 
 // Tab order deliberately differs from the order of the list.
-const char* const TestDesign = R"({
+const char* const kTestDesign = R"({
   "Name": "TestForm", "Caption": "Zkušební formulář",
   "Left": 40, "Top": 30, "Width": 300, "Height": 140,
   "Font": { "Name": "MS Sans Serif", "Height": 11 },
@@ -72,19 +84,22 @@ const char* const TestDesign = R"({
   ]
 })";
 
-QJsonObject Design(const char* json = TestDesign)
+QJsonObject Design(const char* json = kTestDesign)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError) {
         qFatal("test design does not parse: %s", qPrintable(error.errorString()));
+    }
     return document.object();
 }
 
-// Rounds value * textHeight / 13 to the nearest whole number; 13 is odd, so there is no tie.
-int Scaled(int value, int textHeight)
+// The test design with Button2's click going to handler instead.
+QJsonObject DesignWithButton2Calling(const QString& handler)
 {
-    return static_cast<int>(std::lround(double(value) * textHeight / 13.0));
+    QString json = QString::fromUtf8(kTestDesign);
+    json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
+    return Design(json.toUtf8().constData());
 }
 
 QString ErrorOf(const std::function<void()>& action)
@@ -113,6 +128,9 @@ private slots:
     void clickCallsHandlerWithSender();
     void handlerExceptionShowsErrorBox_data();
     void handlerExceptionShowsErrorBox();
+    void handlerExceptionGoesToOwner_data();
+    void handlerExceptionGoesToOwner();
+    void closingIsReportedToOwner();
     void tabOrderFollowsDesign();
     void editSelectsAllUnlessClicked_data();
     void editSelectsAllUnlessClicked();
@@ -212,7 +230,7 @@ void TestTForm::designFaultsFailLoudly()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, named);
-    QString json = QString::fromUtf8(TestDesign);
+    QString json = QString::fromUtf8(kTestDesign);
     QVERIFY2(json.contains(from), qPrintable(from));
     json.replace(json.indexOf(from), from.size(), to);
     const QJsonObject design = Design(json.toUtf8().constData());
@@ -263,10 +281,11 @@ void TestTForm::scalingFollowsResolution()
     const int textHeight = QFontMetrics(font).height();
     QCOMPARE(form.Scale().TextHeight(), textHeight);
     // The stand-in font keeps the design's text height at 96 dpi; other resolutions really scale.
-    if (dpi == 96)
+    if (dpi == 96) {
         QCOMPARE(textHeight, 13);
-    else
+    } else {
         QVERIFY(textHeight > 13);
+    }
 
     QCOMPARE(form.Button1->geometry(),
              QRect(Scaled(8, textHeight), Scaled(64, textHeight), Scaled(73, textHeight), Scaled(33, textHeight)));
@@ -303,15 +322,13 @@ void TestTForm::handlerExceptionShowsErrorBox_data()
                                    << "Unknown exception.";
 }
 
+// A form made on its own has no owner and shows the exception in the error box itself.
 void TestTForm::handlerExceptionShowsErrorBox()
 {
     QFETCH(QString, handler);
     QFETCH(QString, text);
-    QJsonObject design = Design();
-    QString json = QString::fromUtf8(TestDesign);
-    json.replace(R"("OnClick": "ThrowsStd")", QStringLiteral(R"("OnClick": "%1")").arg(handler));
     TTestForm form;
-    form.ApplyDesign(Design(json.toUtf8().constData()), 96);
+    form.ApplyDesign(DesignWithButton2Calling(handler), 96);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -341,6 +358,53 @@ void TestTForm::handlerExceptionShowsErrorBox()
     QTRY_COMPARE(QApplication::activeWindow(), &form);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
+}
+
+void TestTForm::handlerExceptionGoesToOwner_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("std::exception") << "ThrowsStd"
+                                    << "Broken handler";
+    QTest::newRow("anything else") << "ThrowsOther"
+                                   << "Unknown exception";
+}
+
+void TestTForm::handlerExceptionGoesToOwner()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, reported);
+    RecordingOwner owner;
+    TTestForm form;
+    form.SetOwner(&owner);
+    form.ApplyDesign(DesignWithButton2Calling(handler), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // The owner decides how to show it: the form opens no box of its own, which would be open
+    // (and seen by the watcher) while the click is delivered.
+    ModalWatcher<QMessageBox> watcher([](QMessageBox* box) { box->reject(); });
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QVERIFY(!watcher.Seen());
+    QCOMPARE(owner.exceptions, QStringList{reported});
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
+    QCOMPARE(owner.exceptions.size(), 1);
+}
+
+void TestTForm::closingIsReportedToOwner()
+{
+    RecordingOwner owner;
+    TTestForm form;
+    form.SetOwner(&owner);
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(owner.closedForms.isEmpty());
+    QVERIFY(form.close());
+    QCOMPARE(owner.closedForms, QList<TForm*>{&form});
+    // Closing hides the form; the owner decides what else happens.
+    QVERIFY(!form.isVisible());
 }
 
 void TestTForm::tabOrderFollowsDesign()

@@ -8,19 +8,75 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The packer's window as the program builds it, driven like a user would.
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// What the window shows, control by control: the test's own statement. Where each control
+// stands and its place in the tab order come from the design.
+struct ShownControl {
+    const char* name;
+    const char* className;
+    const char* text; // UTF-8
+};
+
+const ShownControl kShownControls[] = {
+    {"Button1", "TButton", "Komprimovat"},
+    {"Button2", "TButton", "Dekomprimovat"},
+    {"Button3", "TButton", "Konec"},
+    {"StaticText1", "TStaticText", "Kompr. poměr"},
+    {"EditProc", "TEdit", "0"},
+    {"StaticText2", "TStaticText", "Rozbalený soubor"},
+    {"EditRozbaleny", "TEdit", ""},
+    {"Button4", "TButton", "procházet"},
+    {"StaticText3", "TStaticText", "Sbalený soubor"},
+    {"EditSbaleny", "TEdit", ""},
+    {"Button5", "TButton", "procházet"},
+};
+
+QJsonObject Design()
+{
+    return TForm::ReadDesign(QStringLiteral(":/TFORM1"));
+}
+
+QRect DesignPlace(const QJsonObject& description)
+{
+    return QRect(description.value("Left").toInt(), description.value("Top").toInt(),
+                 description.value("Width").toInt(), description.value("Height").toInt());
+}
+
+// The controls of the design that take part in the tab order.
+QList<QJsonObject> TabStops()
+{
+    QList<QJsonObject> stops;
+    for (const QJsonValue& control : Design().value("Controls").toArray()) {
+        if (control.toObject().contains("TabOrder")) {
+            stops.append(control.toObject());
+        }
+    }
+    return stops;
+}
+
+} // namespace
+
+// The packer's window as the program builds it, driven like a user would. Every test gets a
+// fresh window, so none depends on what another did to it.
 class TestPackerWindow : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void form();
     void controls_data();
     void controls();
@@ -69,6 +125,11 @@ void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
 void TestPackerWindow::initTestCase()
 {
     QVERIFY(folder_.isValid());
+}
+
+void TestPackerWindow::init()
+{
+    QDir::setCurrent(folder_.path());
     Application->CreateForm(Form1);
     QVERIFY(Form1);
     QCOMPARE(Application->MainForm(), Form1);
@@ -76,9 +137,10 @@ void TestPackerWindow::initTestCase()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
 }
 
-void TestPackerWindow::init()
+void TestPackerWindow::cleanup()
 {
-    QDir::setCurrent(folder_.path());
+    delete Form1;
+    Form1 = nullptr;
 }
 
 void TestPackerWindow::form()
@@ -86,7 +148,7 @@ void TestPackerWindow::form()
     QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Komprese dat"));
     // Offscreen windows have no frame: the outer rectangle is the designed one.
-    QCOMPARE(Form1->frameGeometry(), QRect(160, 106, 323, 144));
+    QCOMPARE(Form1->frameGeometry(), DesignPlace(Design()));
     QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(Form1->font().pixelSize(), 11);
     QVERIFY(Form1->Scale().IsIdentity());
@@ -99,40 +161,28 @@ void TestPackerWindow::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
-    QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("chainPosition");
-    QTest::newRow("Button1") << "Button1"
-                             << "TButton" << QRect(8, 64, 73, 33) << "Komprimovat" << 0;
-    QTest::newRow("Button2") << "Button2"
-                             << "TButton" << QRect(80, 64, 89, 33) << "Dekomprimovat" << 1;
-    QTest::newRow("Button3") << "Button3"
-                             << "TButton" << QRect(168, 64, 65, 33) << "Konec" << 2;
-    QTest::newRow("StaticText1") << "StaticText1"
-                                 << "TStaticText" << QRect(240, 64, 69, 17) << QStringLiteral("Kompr. poměr") << 3;
-    QTest::newRow("EditProc") << "EditProc"
-                              << "TEdit" << QRect(240, 80, 57, 21) << "0" << 4;
-    QTest::newRow("StaticText2") << "StaticText2"
-                                 << "TStaticText" << QRect(8, 8, 89, 17) << QStringLiteral("Rozbalený soubor") << 5;
-    QTest::newRow("EditRozbaleny") << "EditRozbaleny"
-                                   << "TEdit" << QRect(120, 8, 113, 21) << "" << 6;
-    QTest::newRow("Button4") << "Button4"
-                             << "TButton" << QRect(232, 8, 65, 25) << QStringLiteral("procházet") << 7;
-    QTest::newRow("StaticText3") << "StaticText3"
-                                 << "TStaticText" << QRect(8, 40, 77, 17) << QStringLiteral("Sbalený soubor") << 8;
-    QTest::newRow("EditSbaleny") << "EditSbaleny"
-                                 << "TEdit" << QRect(120, 32, 113, 21) << "" << 9;
-    QTest::newRow("Button5") << "Button5"
-                             << "TButton" << QRect(232, 32, 65, 25) << QStringLiteral("procházet") << 10;
+    for (const ShownControl& control : kShownControls) {
+        QTest::newRow(control.name) << control.name << control.className << QString::fromUtf8(control.text);
+    }
 }
 
 void TestPackerWindow::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
-    QFETCH(QRect, place);
     QFETCH(QString, text);
-    QFETCH(int, chainPosition);
+    const QList<QJsonObject> tabStops = TabStops();
+    // The table above names every control the design places, each once.
+    QCOMPARE(tabStops.size(), qsizetype(std::size(kShownControls)));
+    const auto described = std::find_if(tabStops.begin(), tabStops.end(),
+                                        [&](const QJsonObject& stop) { return stop.value("Name").toString() == name; });
+    QVERIFY2(described != tabStops.end(), qPrintable(name));
+    const QRect place = DesignPlace(*described);
+    const int tabOrder = described->value("TabOrder").toInt();
+    const auto chainPosition = std::count_if(tabStops.begin(), tabStops.end(), [&](const QJsonObject& stop) {
+        return stop.value("TabOrder").toInt() < tabOrder;
+    });
 
     QWidget* control = Form1->findChild<QWidget*>(name);
     QVERIFY(control);
@@ -155,10 +205,11 @@ void TestPackerWindow::controls()
     // Position in the focus chain among the form's controls follows the tab order.
     QList<QWidget*> chain;
     for (QWidget* next = Form1->nextInFocusChain(); next != Form1; next = next->nextInFocusChain()) {
-        if (next->parentWidget() == Form1->ClientArea())
+        if (next->parentWidget() == Form1->ClientArea()) {
             chain.append(next);
+        }
     }
-    QCOMPARE(chain.size(), 11);
+    QCOMPARE(chain.size(), tabStops.size());
     QCOMPARE(chain.indexOf(control), chainPosition);
 }
 
@@ -179,7 +230,6 @@ void TestPackerWindow::tabKeyVisitsButtonsAndEdits()
 
 void TestPackerWindow::startsEmptyWithZeroRatio()
 {
-    // Runs before any handler has changed the edits.
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("0"));
     QVERIFY(Form1->EditRozbaleny->text().isEmpty());
     QVERIFY(Form1->EditSbaleny->text().isEmpty());
@@ -313,8 +363,9 @@ void TestPackerWindow::windowSurvivesHundredFailuresInARow()
     }
     // Every box is gone once closed: none piles up behind the window.
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    for (QWidget* window : QApplication::topLevelWidgets())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
         QVERIFY(!qobject_cast<QMessageBox*>(window));
+    }
 
     // The user corrects the name and packs: the window works as before.
     WriteFile(folder_.filePath("missing.bin"), QByteArray(4, 'A'));

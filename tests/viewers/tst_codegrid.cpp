@@ -3,6 +3,7 @@
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
+#include "ViewerFixture.h"
 
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -13,13 +14,18 @@
 
 Q_DECLARE_METATYPE(std::string)
 
-class TestCodeGrid : public QObject {
+class TestCodeGrid : public ViewerFixture {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+public:
+    TestCodeGrid()
+        : ViewerFixture(Form1)
+    {}
 
+protected:
+    QList<Pixel> LineAndBackgroundPixels() const override;
+
+private slots:
     void cellTexts_data();
     void cellTexts();
     void everyCodeOnceAtItsPlace();
@@ -27,8 +33,6 @@ private slots:
     void designedLayout();
 
     void wholeTableVisible();
-    void linesAndBackgrounds_data();
-    void linesAndBackgrounds();
     void textStartsTwoPixelsInsideCell();
 
     void focusedAtFirstCodeWhenActivated();
@@ -37,34 +41,16 @@ private slots:
     void mouseDragSelectsRange();
     void clickOnLabelChangesNothing();
     void typingChangesNoText();
-
-private:
-    TStringGrid* grid = nullptr;
 };
 
 namespace {
 
-std::string byte(int code)
+std::string Byte(int code)
 {
     return std::string(1, static_cast<char>(code));
 }
 
 } // namespace
-
-void TestCodeGrid::init()
-{
-    Application->CreateForm(Form1);
-    QVERIFY(Form1);
-    grid = Form1->StringGrid1;
-    QVERIFY(grid);
-}
-
-void TestCodeGrid::cleanup()
-{
-    delete Form1;
-    Form1 = nullptr;
-    grid = nullptr;
-}
 
 void TestCodeGrid::cellTexts_data()
 {
@@ -77,14 +63,14 @@ void TestCodeGrid::cellTexts_data()
     QTest::newRow("first tens label") << 0 << 1 << std::string("0");
     QTest::newRow("tens label 60") << 0 << 7 << std::string("60");
     QTest::newRow("last tens label") << 0 << 26 << std::string("250");
-    QTest::newRow("code 0 under 0 in row 0") << 1 << 1 << byte(0);
-    QTest::newRow("code 9, the tab") << 10 << 1 << byte(9);
-    QTest::newRow("code 10, the line feed") << 1 << 2 << byte(10);
-    QTest::newRow("code 13, the carriage return") << 4 << 2 << byte(13);
+    QTest::newRow("code 0 under 0 in row 0") << 1 << 1 << Byte(0);
+    QTest::newRow("code 9, the tab") << 10 << 1 << Byte(9);
+    QTest::newRow("code 10, the line feed") << 1 << 2 << Byte(10);
+    QTest::newRow("code 13, the carriage return") << 4 << 2 << Byte(13);
     QTest::newRow("code 65 under 5 in row 60") << 6 << 7 << std::string("A");
-    QTest::newRow("code 249") << 10 << 25 << byte(249);
-    QTest::newRow("code 250") << 1 << 26 << byte(250);
-    QTest::newRow("code 255") << 6 << 26 << byte(255);
+    QTest::newRow("code 249") << 10 << 25 << Byte(249);
+    QTest::newRow("code 250") << 1 << 26 << Byte(250);
+    QTest::newRow("code 255") << 6 << 26 << Byte(255);
     QTest::newRow("after code 255 empty") << 7 << 26 << std::string();
     QTest::newRow("last cell empty") << 10 << 26 << std::string();
 }
@@ -94,31 +80,35 @@ void TestCodeGrid::cellTexts()
     QFETCH(int, col);
     QFETCH(int, row);
     QFETCH(std::string, text);
-    QCOMPARE(grid->cell(col, row), text);
+    QCOMPARE(Grid()->Cell(col, row), text);
 }
 
 void TestCodeGrid::everyCodeOnceAtItsPlace()
 {
-    QCOMPARE(grid->colCount(), 11);
-    QCOMPARE(grid->rowCount(), 27);
-    QCOMPARE(grid->fixedCols(), 1);
-    QCOMPARE(grid->fixedRows(), 1);
-    for (int code = 0; code < 256; ++code)
-        QCOMPARE(grid->cell(code % 10 + 1, code / 10 + 1), byte(code));
-    for (int col = 7; col <= 10; ++col)
-        QCOMPARE(grid->cell(col, 26), std::string());
+    QCOMPARE(Grid()->ColCount(), 11);
+    QCOMPARE(Grid()->RowCount(), 27);
+    QCOMPARE(Grid()->FixedCols(), 1);
+    QCOMPARE(Grid()->FixedRows(), 1);
+    for (int code = 0; code < 256; ++code) {
+        QCOMPARE(Grid()->Cell(code % 10 + 1, code / 10 + 1), Byte(code));
+    }
+    for (int col = 7; col <= 10; ++col) {
+        QCOMPARE(Grid()->Cell(col, 26), std::string());
+    }
 }
 
 void TestCodeGrid::labelsReadInOrder()
 {
     std::string column;
-    for (int row = 0; row < 27; ++row)
-        column += grid->cell(0, row) + "|";
+    for (int row = 0; row < 27; ++row) {
+        column += Grid()->Cell(0, row) + "|";
+    }
     QCOMPARE(column, std::string("|0|10|20|30|40|50|60|70|80|90|100|110|120|130|140|150|160|170|180|190|200|"
                                  "210|220|230|240|250|"));
     std::string top;
-    for (int col = 0; col < 11; ++col)
-        top += grid->cell(col, 0) + "|";
+    for (int col = 0; col < 11; ++col) {
+        top += Grid()->Cell(col, 0) + "|";
+    }
     QCOMPARE(top, std::string("|0|1|2|3|4|5|6|7|8|9|"));
 }
 
@@ -126,77 +116,62 @@ void TestCodeGrid::designedLayout()
 {
     QCOMPARE(Form1->windowTitle(), QStringLiteral("ASCII tabulka stránky Win codepage 852"));
     QCOMPARE(Form1->DesignedOuterSize(), QSize(478, 666));
-    QCOMPARE(grid->objectName(), QStringLiteral("StringGrid1"));
-    QCOMPARE(grid->geometry(), QRect(8, 4, 457, 629));
-    QCOMPARE(grid->font().pixelSize(), 16);
+    QCOMPARE(Grid()->objectName(), QStringLiteral("StringGrid1"));
+    QCOMPARE(Grid()->geometry(), QRect(8, 4, 457, 629));
+    QCOMPARE(Grid()->font().pixelSize(), 16);
     QCOMPARE(Form1->font().pixelSize(), 11);
-    QCOMPARE(grid->defaultColWidth(), 40);
-    QCOMPARE(grid->defaultRowHeight(), 22);
-    QCOMPARE(grid->frameWidth(), 2);
+    QCOMPARE(Grid()->DefaultColWidth(), 40);
+    QCOMPARE(Grid()->DefaultRowHeight(), 22);
+    QCOMPARE(Grid()->frameWidth(), 2);
 }
 
 void TestCodeGrid::wholeTableVisible()
 {
-    QVERIFY(showActive(*Form1));
-    QVERIFY(!grid->verticalScrollBar()->isVisible());
-    QVERIFY(!grid->horizontalScrollBar()->isVisible());
-    const QRect view = grid->viewport()->rect();
+    QVERIFY(ShowActive(*Form1));
+    QVERIFY(!Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(!Grid()->horizontalScrollBar()->isVisible());
+    const QRect view = Grid()->viewport()->rect();
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col) {
-            const QRect cell = grid->cellRect(col, row);
+            const QRect cell = Grid()->CellRect(col, row);
             QVERIFY2(view.contains(cell.adjusted(0, 0, 1, 1)),
                      qPrintable(QStringLiteral("cell %1,%2 not whole in view").arg(col).arg(row)));
         }
     }
     // 11 x 41 by 27 x 23 pixels, lines included, from the view's corner.
-    QCOMPARE(grid->cellRect(10, 26).bottomRight() + QPoint(1, 1), QPoint(450, 620));
+    QCOMPARE(Grid()->CellRect(10, 26).bottomRight() + QPoint(1, 1), QPoint(450, 620));
 }
 
-void TestCodeGrid::linesAndBackgrounds_data()
+QList<ViewerFixture::Pixel> TestCodeGrid::LineAndBackgroundPixels() const
 {
-    QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<QPalette::ColorRole>("role");
-    const QColor black(Qt::black);
-    const QColor silver(0xC0, 0xC0, 0xC0);
-    const QColor fromPalette;
-    const auto none = QPalette::NoRole;
-    QTest::newRow("black right of the corner") << QPoint(40, 10) << black << none;
-    QTest::newRow("black below the corner") << QPoint(10, 22) << black << none;
-    QTest::newRow("black right of label 90") << QPoint(40, 10 * 23 + 10) << black << none;
-    QTest::newRow("black below digit label 5") << QPoint(6 * 41 + 20, 22) << black << none;
-    QTest::newRow("black between digit labels 3 and 4") << QPoint(5 * 41 - 1, 10) << black << none;
-    QTest::newRow("black between labels 240 and 250") << QPoint(10, 26 * 23 - 1) << black << none;
-    QTest::newRow("silver between codes 21 and 22") << QPoint(3 * 41 - 1, 3 * 23 + 10) << silver << none;
-    QTest::newRow("silver between codes 33 and 43") << QPoint(4 * 41 + 20, 5 * 23 - 1) << silver << none;
-    QTest::newRow("silver right of the last column") << QPoint(11 * 41 - 1, 5 * 23 + 10) << silver << none;
-    QTest::newRow("silver below the last row") << QPoint(5 * 41 + 20, 27 * 23 - 1) << silver << none;
-    QTest::newRow("label in button colour") << QPoint(36, 5 * 23 + 19) << fromPalette << QPalette::Button;
-    QTest::newRow("label raised: light top") << QPoint(30, 5 * 23) << fromPalette << QPalette::Light;
-    QTest::newRow("label raised: dark bottom") << QPoint(30, 5 * 23 + 21) << fromPalette << QPalette::Dark;
-    QTest::newRow("code cell in window colour") << QPoint(3 * 41 + 36, 10 * 23 + 19) << fromPalette << QPalette::Base;
-    QTest::newRow("window colour past the table") << QPoint(452, 300) << fromPalette << QPalette::Base;
-}
-
-void TestCodeGrid::linesAndBackgrounds()
-{
-    QFETCH(QPoint, pixel);
-    QFETCH(QColor, colour);
-    QFETCH(QPalette::ColorRole, role);
-    QVERIFY(showActive(*Form1));
-    if (role != QPalette::NoRole)
-        colour = grid->palette().color(role);
-    // By name: the palette may hold a colour in another colour model than the image's plain RGB.
-    QCOMPARE(grabView(*grid).pixelColor(pixel).name(), colour.name());
+    const QColor black = kLabelLineColour;
+    const QColor silver = kOrdinaryLineColour;
+    return {
+        {"black right of the corner", QPoint(40, 10), black},
+        {"black below the corner", QPoint(10, 22), black},
+        {"black right of label 90", QPoint(40, 10 * 23 + 10), black},
+        {"black below digit label 5", QPoint(6 * 41 + 20, 22), black},
+        {"black between digit labels 3 and 4", QPoint(5 * 41 - 1, 10), black},
+        {"black between labels 240 and 250", QPoint(10, 26 * 23 - 1), black},
+        {"silver between codes 21 and 22", QPoint(3 * 41 - 1, 3 * 23 + 10), silver},
+        {"silver between codes 33 and 43", QPoint(4 * 41 + 20, 5 * 23 - 1), silver},
+        {"silver right of the last column", QPoint(11 * 41 - 1, 5 * 23 + 10), silver},
+        {"silver below the last row", QPoint(5 * 41 + 20, 27 * 23 - 1), silver},
+        {"label in button colour", QPoint(36, 5 * 23 + 19), QPalette::Button},
+        {"label raised: light top", QPoint(30, 5 * 23), QPalette::Light},
+        {"label raised: dark bottom", QPoint(30, 5 * 23 + 21), QPalette::Dark},
+        {"code cell in window colour", QPoint(3 * 41 + 36, 10 * 23 + 19), QPalette::Base},
+        {"window colour past the table", QPoint(452, 300), QPalette::Base},
+    };
 }
 
 void TestCodeGrid::textStartsTwoPixelsInsideCell()
 {
-    QVERIFY(showActive(*Form1));
-    const QImage image = grabView(*grid);
-    const QFontMetrics metrics(grid->font());
-    const QRect cell = grid->cellRect(6, 7);
-    const QRect ink = inkBox(image, cell, grid->palette().color(QPalette::Base));
+    QVERIFY(ShowActive(*Form1));
+    const QImage image = GrabView(*Grid());
+    const QFontMetrics metrics(Grid()->font());
+    const QRect cell = Grid()->CellRect(6, 7);
+    const QRect ink = InkBox(image, cell, Grid()->palette().color(QPalette::Base));
     const QRect glyph = metrics.tightBoundingRect(QStringLiteral("A"));
     QVERIFY(!ink.isNull());
     QVERIFY(ink.left() >= cell.left() + 2);
@@ -207,10 +182,10 @@ void TestCodeGrid::textStartsTwoPixelsInsideCell()
 
 void TestCodeGrid::focusedAtFirstCodeWhenActivated()
 {
-    QVERIFY(showActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
-    QCOMPARE(grid->currentCell(), QPoint(1, 1));
-    QCOMPARE(grid->selection(), QRect(1, 1, 1, 1));
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 1));
+    QCOMPARE(Grid()->Selection(), QRect(1, 1, 1, 1));
 }
 
 void TestCodeGrid::keyMovesCurrentCell_data()
@@ -241,70 +216,75 @@ void TestCodeGrid::keyMovesCurrentCell()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, current);
     QFETCH(QRect, selection);
-    QVERIFY(showActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
     const int modifierMask = int(Qt::KeyboardModifierMask);
-    for (const int key : keys)
-        QTest::keyClick(grid, Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
-    QCOMPARE(grid->currentCell(), current);
-    QCOMPARE(grid->selection(), selection);
+    for (const int key : keys) {
+        QTest::keyClick(Grid(), Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
+    }
+    QCOMPARE(Grid()->CurrentCell(), current);
+    QCOMPARE(Grid()->Selection(), selection);
     // Nothing scrolls: the whole table is in view.
-    QCOMPARE(grid->topRow(), 1);
-    QCOMPARE(grid->leftCol(), 1);
+    QCOMPARE(Grid()->TopRow(), 1);
+    QCOMPARE(Grid()->LeftCol(), 1);
 }
 
 void TestCodeGrid::mouseDragSelectsRange()
 {
-    QVERIFY(showActive(*Form1));
-    QWidget* view = grid->viewport();
-    QSignalSpy selected(grid, &TStringGrid::selectionChanged);
-    QTest::mousePress(view, Qt::LeftButton, {}, grid->cellRect(3, 4).center());
-    QTest::mouseMove(view, grid->cellRect(5, 6).center());
-    QTest::mouseMove(view, grid->cellRect(8, 9).center());
-    QTest::mouseRelease(view, Qt::LeftButton, {}, grid->cellRect(8, 9).center());
-    QCOMPARE(grid->currentCell(), QPoint(8, 9));
-    QCOMPARE(grid->selection(), QRect(QPoint(3, 4), QPoint(8, 9)));
+    QVERIFY(ShowActive(*Form1));
+    QWidget* view = Grid()->viewport();
+    QSignalSpy selected(Grid(), &TStringGrid::SelectionChanged);
+    QTest::mousePress(view, Qt::LeftButton, {}, Grid()->CellRect(3, 4).center());
+    QTest::mouseMove(view, Grid()->CellRect(5, 6).center());
+    QTest::mouseMove(view, Grid()->CellRect(8, 9).center());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, Grid()->CellRect(8, 9).center());
+    QCOMPARE(Grid()->CurrentCell(), QPoint(8, 9));
+    QCOMPARE(Grid()->Selection(), QRect(QPoint(3, 4), QPoint(8, 9)));
     QCOMPARE(selected.last().at(0).toRect(), QRect(QPoint(3, 4), QPoint(8, 9)));
 
     // The range shows in the highlight colour, the current cell in its own.
-    const QImage image = grabView(*grid);
-    QCOMPARE(image.pixelColor(grid->cellRect(4, 5).bottomRight() - QPoint(2, 2)),
-             grid->palette().color(QPalette::Highlight));
-    QCOMPARE(image.pixelColor(grid->cellRect(8, 9).bottomRight() - QPoint(2, 2)),
-             grid->palette().color(QPalette::Base));
-    QCOMPARE(image.pixelColor(grid->cellRect(9, 9).bottomRight() - QPoint(2, 2)),
-             grid->palette().color(QPalette::Base));
+    const QImage image = GrabView(*Grid());
+    QCOMPARE(image.pixelColor(Grid()->CellRect(4, 5).bottomRight() - QPoint(2, 2)),
+             Grid()->palette().color(QPalette::Highlight));
+    QCOMPARE(image.pixelColor(Grid()->CellRect(8, 9).bottomRight() - QPoint(2, 2)),
+             Grid()->palette().color(QPalette::Base));
+    QCOMPARE(image.pixelColor(Grid()->CellRect(9, 9).bottomRight() - QPoint(2, 2)),
+             Grid()->palette().color(QPalette::Base));
 }
 
 void TestCodeGrid::clickOnLabelChangesNothing()
 {
-    QVERIFY(showActive(*Form1));
-    QSignalSpy moved(grid, &TStringGrid::currentCellChanged);
-    for (const QPoint label : {QPoint(0, 0), QPoint(0, 7), QPoint(6, 0), QPoint(0, 26)})
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(label.x(), label.y()).center());
+    QVERIFY(ShowActive(*Form1));
+    QSignalSpy moved(Grid(), &TStringGrid::CurrentCellChanged);
+    for (const QPoint label : {QPoint(0, 0), QPoint(0, 7), QPoint(6, 0), QPoint(0, 26)}) {
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(label.x(), label.y()).center());
+    }
     QCOMPARE(moved.count(), 0);
-    QCOMPARE(grid->currentCell(), QPoint(1, 1));
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 1));
 }
 
 void TestCodeGrid::typingChangesNoText()
 {
-    QVERIFY(showActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
     std::vector<std::string> before;
     for (int row = 0; row < 27; ++row) {
-        for (int col = 0; col < 11; ++col)
-            before.push_back(grid->cell(col, row));
+        for (int col = 0; col < 11; ++col) {
+            before.push_back(Grid()->Cell(col, row));
+        }
     }
-    QTest::keyClick(grid, Qt::Key_Right);
-    QTest::keyClicks(grid, QStringLiteral("Ahoj 123"));
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space})
-        QTest::keyClick(grid, key);
+    QTest::keyClick(Grid(), Qt::Key_Right);
+    QTest::keyClicks(Grid(), QStringLiteral("Ahoj 123"));
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space}) {
+        QTest::keyClick(Grid(), key);
+    }
     std::size_t i = 0;
     for (int row = 0; row < 27; ++row) {
-        for (int col = 0; col < 11; ++col)
-            QCOMPARE(grid->cell(col, row), before[i++]);
+        for (int col = 0; col < 11; ++col) {
+            QCOMPARE(Grid()->Cell(col, row), before[i++]);
+        }
     }
-    QCOMPARE(grid->currentCell(), QPoint(2, 1));
+    QCOMPARE(Grid()->CurrentCell(), QPoint(2, 1));
 }
 
 int main(int argc, char** argv)

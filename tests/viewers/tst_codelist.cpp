@@ -3,6 +3,7 @@
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
+#include "ViewerFixture.h"
 
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -13,13 +14,18 @@
 
 Q_DECLARE_METATYPE(std::string)
 
-class TestCodeList : public QObject {
+class TestCodeList : public ViewerFixture {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+public:
+    TestCodeList()
+        : ViewerFixture(Form1)
+    {}
 
+protected:
+    QList<Pixel> LineAndBackgroundPixels() const override;
+
+private slots:
     void rowTexts_data();
     void rowTexts();
     void everyCodeInItsRow();
@@ -27,8 +33,6 @@ private slots:
 
     void twentyThreeWholeRowsInView();
     void onlyVerticalScrollBar();
-    void linesAndBackgrounds_data();
-    void linesAndBackgrounds();
     void labelTextStartsTwoPixelsInsideCell();
 
     void focusedAtFirstCodeWhenActivated();
@@ -38,25 +42,7 @@ private slots:
     void dragPastBottomScrollsAndSelects();
     void clickOnNumberChangesNothing();
     void typingChangesNoText();
-
-private:
-    TStringGrid* grid = nullptr;
 };
-
-void TestCodeList::init()
-{
-    Application->CreateForm(Form1);
-    QVERIFY(Form1);
-    grid = Form1->StringGrid1;
-    QVERIFY(grid);
-}
-
-void TestCodeList::cleanup()
-{
-    delete Form1;
-    Form1 = nullptr;
-    grid = nullptr;
-}
 
 void TestCodeList::rowTexts_data()
 {
@@ -76,106 +62,93 @@ void TestCodeList::rowTexts()
     QFETCH(int, row);
     QFETCH(std::string, number);
     QFETCH(std::string, character);
-    QCOMPARE(grid->cell(0, row), number);
-    QCOMPARE(grid->cell(1, row), character);
+    QCOMPARE(Grid()->Cell(0, row), number);
+    QCOMPARE(Grid()->Cell(1, row), character);
 }
 
 void TestCodeList::everyCodeInItsRow()
 {
     // Exactly 256 rows and no header row: row N is code N from the very first row.
-    QCOMPARE(grid->rowCount(), 256);
-    QCOMPARE(grid->colCount(), 2);
-    QCOMPARE(grid->fixedRows(), 0);
-    QCOMPARE(grid->fixedCols(), 1);
+    QCOMPARE(Grid()->RowCount(), 256);
+    QCOMPARE(Grid()->ColCount(), 2);
+    QCOMPARE(Grid()->FixedRows(), 0);
+    QCOMPARE(Grid()->FixedCols(), 1);
     for (int code = 0; code < 256; ++code) {
-        QCOMPARE(grid->cell(0, code), std::to_string(code));
-        QCOMPARE(grid->cell(1, code), std::string(1, static_cast<char>(code)));
+        QCOMPARE(Grid()->Cell(0, code), std::to_string(code));
+        QCOMPARE(Grid()->Cell(1, code), std::string(1, static_cast<char>(code)));
     }
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->cell(0, 256));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Grid()->Cell(0, 256));
 }
 
 void TestCodeList::designedLayout()
 {
     QCOMPARE(Form1->windowTitle(), QStringLiteral("ASCII tabulka"));
     QCOMPARE(Form1->DesignedOuterSize(), QSize(188, 640));
-    QCOMPARE(grid->geometry(), QRect(16, 24, 153, 585));
+    QCOMPARE(Grid()->geometry(), QRect(16, 24, 153, 585));
     // No font of its own: the form's.
-    QCOMPARE(grid->font(), Form1->font());
-    QCOMPARE(grid->font().pixelSize(), 11);
-    QCOMPARE(grid->defaultColWidth(), 64);
-    QCOMPARE(grid->defaultRowHeight(), 24);
-    QCOMPARE(grid->frameWidth(), 2);
-    QVERIFY(!grid->verticalScrollBar()->hasTracking());
+    QCOMPARE(Grid()->font(), Form1->font());
+    QCOMPARE(Grid()->font().pixelSize(), 11);
+    QCOMPARE(Grid()->DefaultColWidth(), 64);
+    QCOMPARE(Grid()->DefaultRowHeight(), 24);
+    QCOMPARE(Grid()->frameWidth(), 2);
+    QVERIFY(!Grid()->verticalScrollBar()->hasTracking());
 }
 
 void TestCodeList::twentyThreeWholeRowsInView()
 {
-    QVERIFY(showActive(*Form1));
-    const QRect view = grid->viewport()->rect();
-    for (int row = 0; row < 23; ++row)
-        QVERIFY2(view.contains(grid->cellRect(1, row).adjusted(0, 0, 1, 1)), qPrintable(QString::number(row)));
-    const QRect partial = grid->cellRect(1, 23);
+    QVERIFY(ShowActive(*Form1));
+    const QRect view = Grid()->viewport()->rect();
+    for (int row = 0; row < 23; ++row) {
+        QVERIFY2(view.contains(Grid()->CellRect(1, row).adjusted(0, 0, 1, 1)), qPrintable(QString::number(row)));
+    }
+    const QRect partial = Grid()->CellRect(1, 23);
     QVERIFY(partial.top() < view.bottom());
     QVERIFY(partial.bottom() > view.bottom());
-    QVERIFY(grid->cellRect(1, 24).top() > view.bottom());
+    QVERIFY(Grid()->CellRect(1, 24).top() > view.bottom());
 
     // The part of row 23 that shows is painted: its label's raised top edge.
-    const QImage image = grabView(*grid);
-    QCOMPARE(image.pixelColor(10, partial.top()), grid->palette().color(QPalette::Light));
-    QCOMPARE(image.pixelColor(10, partial.top() - 1), QColor(Qt::black));
+    const QImage image = GrabView(*Grid());
+    QCOMPARE(image.pixelColor(10, partial.top()), Grid()->palette().color(QPalette::Light));
+    QCOMPARE(image.pixelColor(10, partial.top() - 1), kLabelLineColour);
 }
 
 void TestCodeList::onlyVerticalScrollBar()
 {
-    QVERIFY(showActive(*Form1));
-    QVERIFY(grid->verticalScrollBar()->isVisible());
-    QVERIFY(!grid->horizontalScrollBar()->isVisible());
-    QCOMPARE(grid->verticalScrollBar()->minimum(), 0);
-    QCOMPARE(grid->verticalScrollBar()->maximum(), 256 - 23);
-    QCOMPARE(grid->verticalScrollBar()->pageStep(), 23);
+    QVERIFY(ShowActive(*Form1));
+    QVERIFY(Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(!Grid()->horizontalScrollBar()->isVisible());
+    QCOMPARE(Grid()->verticalScrollBar()->minimum(), 0);
+    QCOMPARE(Grid()->verticalScrollBar()->maximum(), 256 - 23);
+    QCOMPARE(Grid()->verticalScrollBar()->pageStep(), 23);
     // Both columns with their lines fit beside the scroll bar.
-    QVERIFY(grid->viewport()->rect().contains(grid->cellRect(1, 0).adjusted(0, 0, 1, 1)));
+    QVERIFY(Grid()->viewport()->rect().contains(Grid()->CellRect(1, 0).adjusted(0, 0, 1, 1)));
 }
 
-void TestCodeList::linesAndBackgrounds_data()
+QList<ViewerFixture::Pixel> TestCodeList::LineAndBackgroundPixels() const
 {
-    QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<QPalette::ColorRole>("role");
-    const QColor black(Qt::black);
-    const QColor silver(0xC0, 0xC0, 0xC0);
-    const auto none = QPalette::NoRole;
-    QTest::newRow("black right of number 0") << QPoint(64, 10) << black << none;
-    QTest::newRow("black right of number 22") << QPoint(64, 22 * 25 + 10) << black << none;
-    QTest::newRow("black between numbers 0 and 1") << QPoint(30, 24) << black << none;
-    QTest::newRow("silver between characters 0 and 1") << QPoint(65 + 30, 24) << silver << none;
-    QTest::newRow("silver right of the character column") << QPoint(2 * 65 - 1, 3 * 25 + 10) << silver << none;
-    QTest::newRow("number in button colour") << QPoint(60, 4 * 25 + 20) << QColor() << QPalette::Button;
-    QTest::newRow("number raised: light left") << QPoint(0, 4 * 25 + 20) << QColor() << QPalette::Light;
-    QTest::newRow("number raised: dark right") << QPoint(63, 4 * 25 + 20) << QColor() << QPalette::Dark;
-    QTest::newRow("character in window colour") << QPoint(65 + 60, 4 * 25 + 20) << QColor() << QPalette::Base;
-}
-
-void TestCodeList::linesAndBackgrounds()
-{
-    QFETCH(QPoint, pixel);
-    QFETCH(QColor, colour);
-    QFETCH(QPalette::ColorRole, role);
-    QVERIFY(showActive(*Form1));
-    if (role != QPalette::NoRole)
-        colour = grid->palette().color(role);
-    // By name: the palette may hold a colour in another colour model than the image's plain RGB.
-    QCOMPARE(grabView(*grid).pixelColor(pixel).name(), colour.name());
+    const QColor black = kLabelLineColour;
+    const QColor silver = kOrdinaryLineColour;
+    return {
+        {"black right of number 0", QPoint(64, 10), black},
+        {"black right of number 22", QPoint(64, 22 * 25 + 10), black},
+        {"black between numbers 0 and 1", QPoint(30, 24), black},
+        {"silver between characters 0 and 1", QPoint(65 + 30, 24), silver},
+        {"silver right of the character column", QPoint(2 * 65 - 1, 3 * 25 + 10), silver},
+        {"number in button colour", QPoint(60, 4 * 25 + 20), QPalette::Button},
+        {"number raised: light left", QPoint(0, 4 * 25 + 20), QPalette::Light},
+        {"number raised: dark right", QPoint(63, 4 * 25 + 20), QPalette::Dark},
+        {"character in window colour", QPoint(65 + 60, 4 * 25 + 20), QPalette::Base},
+    };
 }
 
 void TestCodeList::labelTextStartsTwoPixelsInsideCell()
 {
-    QVERIFY(showActive(*Form1));
-    const QImage image = grabView(*grid);
-    const QFontMetrics metrics(grid->font());
+    QVERIFY(ShowActive(*Form1));
+    const QImage image = GrabView(*Grid());
+    const QFontMetrics metrics(Grid()->font());
     // Inside the raised edge only the label's text differs from the button colour.
-    const QRect cell = grid->cellRect(0, 7);
-    const QRect ink = inkBox(image, cell.adjusted(1, 1, -1, -1), grid->palette().color(QPalette::Button));
+    const QRect cell = Grid()->CellRect(0, 7);
+    const QRect ink = InkBox(image, cell.adjusted(1, 1, -1, -1), Grid()->palette().color(QPalette::Button));
     const QRect glyph = metrics.tightBoundingRect(QStringLiteral("7"));
     QVERIFY(!ink.isNull());
     QVERIFY(ink.left() >= cell.left() + 2);
@@ -186,31 +159,31 @@ void TestCodeList::labelTextStartsTwoPixelsInsideCell()
 
 void TestCodeList::focusedAtFirstCodeWhenActivated()
 {
-    QVERIFY(showActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
-    QCOMPARE(grid->currentCell(), QPoint(1, 0));
-    QCOMPARE(grid->topRow(), 0);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
+    QCOMPARE(Grid()->TopRow(), 0);
 }
 
 void TestCodeList::ctrlEndScrollsToLastCode()
 {
-    QVERIFY(showActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
-    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(grid->currentCell(), QPoint(1, 255));
-    QCOMPARE(grid->topRow(), 233);
-    QCOMPARE(grid->verticalScrollBar()->value(), 233);
-    const QRect last = grid->cellRect(0, 255);
-    QVERIFY(grid->viewport()->rect().contains(last.adjusted(0, 0, 1, 1)));
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    QTest::keyClick(Grid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 255));
+    QCOMPARE(Grid()->TopRow(), 233);
+    QCOMPARE(Grid()->verticalScrollBar()->value(), 233);
+    const QRect last = Grid()->CellRect(0, 255);
+    QVERIFY(Grid()->viewport()->rect().contains(last.adjusted(0, 0, 1, 1)));
     // The label "255" is painted in the last row's place, and "233" heads the view.
-    const QImage image = grabView(*grid);
-    const QColor button = grid->palette().color(QPalette::Button);
-    QVERIFY(!inkBox(image, last.adjusted(1, 1, -1, -1), button).isNull());
-    QCOMPARE(grid->cellAt(QPoint(5, 5)), std::optional(QPoint(0, 233)));
+    const QImage image = GrabView(*Grid());
+    const QColor button = Grid()->palette().color(QPalette::Button);
+    QVERIFY(!InkBox(image, last.adjusted(1, 1, -1, -1), button).isNull());
+    QCOMPARE(Grid()->CellAt(QPoint(5, 5)), std::optional(QPoint(0, 233)));
 
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(grid->currentCell(), QPoint(1, 0));
-    QCOMPARE(grid->topRow(), 0);
+    QTest::keyClick(Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
+    QCOMPARE(Grid()->TopRow(), 0);
 }
 
 void TestCodeList::keyMovesCurrentCell_data()
@@ -234,57 +207,59 @@ void TestCodeList::keyMovesCurrentCell()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, current);
     QFETCH(int, topRow);
-    QVERIFY(showActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
-    for (const int key : keys)
-        QTest::keyClick(grid, Qt::Key(key));
-    QCOMPARE(grid->currentCell(), current);
-    QCOMPARE(grid->topRow(), topRow);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    for (const int key : keys) {
+        QTest::keyClick(Grid(), Qt::Key(key));
+    }
+    QCOMPARE(Grid()->CurrentCell(), current);
+    QCOMPARE(Grid()->TopRow(), topRow);
 }
 
 void TestCodeList::dragPastBottomScrollsAndSelects()
 {
-    QVERIFY(showActive(*Form1));
-    QWidget* view = grid->viewport();
-    const QPoint start = grid->cellRect(1, 3).center();
+    QVERIFY(ShowActive(*Form1));
+    QWidget* view = Grid()->viewport();
+    const QPoint start = Grid()->CellRect(1, 3).center();
     const QPoint below(start.x(), view->height() + 20);
     QTest::mousePress(view, Qt::LeftButton, {}, start);
     QTest::mouseMove(view, below);
     // Held there, the list keeps scrolling down a row at a time and the range grows with it.
-    QTRY_VERIFY(grid->topRow() >= 3);
+    QTRY_VERIFY(Grid()->TopRow() >= 3);
     QTest::mouseRelease(view, Qt::LeftButton, {}, below);
-    const QRect selection = grid->selection();
+    const QRect selection = Grid()->Selection();
     QCOMPARE(selection.top(), 3);
     QCOMPARE(selection.left(), 1);
     QCOMPARE(selection.right(), 1);
-    QCOMPARE(selection.bottom(), grid->currentCell().y());
-    QCOMPARE(grid->currentCell().y(), grid->topRow() + 22);
+    QCOMPARE(selection.bottom(), Grid()->CurrentCell().y());
+    QCOMPARE(Grid()->CurrentCell().y(), Grid()->TopRow() + 22);
 }
 
 void TestCodeList::clickOnNumberChangesNothing()
 {
-    QVERIFY(showActive(*Form1));
-    QTest::keyClick(grid, Qt::Key_Down);
-    QSignalSpy moved(grid, &TStringGrid::currentCellChanged);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 5).center());
+    QVERIFY(ShowActive(*Form1));
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    QSignalSpy moved(Grid(), &TStringGrid::CurrentCellChanged);
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(0, 5).center());
     QCOMPARE(moved.count(), 0);
-    QCOMPARE(grid->currentCell(), QPoint(1, 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 5).center());
-    QCOMPARE(grid->currentCell(), QPoint(1, 5));
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 1));
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(1, 5).center());
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 5));
 }
 
 void TestCodeList::typingChangesNoText()
 {
-    QVERIFY(showActive(*Form1));
-    QTRY_VERIFY(grid->hasFocus());
-    QTest::keyClicks(grid, QStringLiteral("65 A"));
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete})
-        QTest::keyClick(grid, key);
-    for (int code = 0; code < 256; ++code) {
-        QCOMPARE(grid->cell(0, code), std::to_string(code));
-        QCOMPARE(grid->cell(1, code), std::string(1, static_cast<char>(code)));
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    QTest::keyClicks(Grid(), QStringLiteral("65 A"));
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete}) {
+        QTest::keyClick(Grid(), key);
     }
-    QCOMPARE(grid->currentCell(), QPoint(1, 0));
+    for (int code = 0; code < 256; ++code) {
+        QCOMPARE(Grid()->Cell(0, code), std::to_string(code));
+        QCOMPARE(Grid()->Cell(1, code), std::string(1, static_cast<char>(code)));
+    }
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
 }
 
 int main(int argc, char** argv)

@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(std::optional<QPoint>)
 namespace {
 
 // Colours far apart from each other, so a pixel tells which role painted it.
-QPalette distinctPalette()
+QPalette DistinctPalette()
 {
     QPalette palette;
     palette.setColor(QPalette::Base, QColor(255, 255, 255));
@@ -41,10 +41,10 @@ QPalette distinctPalette()
 // view holds the label row, 5 whole rows and 10 pixels of a sixth, and all 6 columns.
 constexpr int kViewHeight = 6 * 23 + 10;
 
-std::unique_ptr<TStringGrid> makeGrid()
+std::unique_ptr<TStringGrid> MakeGrid()
 {
     auto grid = std::make_unique<TStringGrid>();
-    grid->setPalette(distinctPalette());
+    grid->setPalette(DistinctPalette());
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(16);
     grid->setFont(font);
@@ -57,10 +57,11 @@ std::unique_ptr<TStringGrid> makeGrid()
     return grid;
 }
 
-bool showAndFocus(TStringGrid& grid)
+bool ShowAndFocus(TStringGrid& grid)
 {
-    if (!showActive(grid))
+    if (!ShowActive(grid)) {
         return false;
+    }
     grid.setFocus();
     return grid.hasFocus();
 }
@@ -74,16 +75,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             region += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
-
-QPoint mid(const QRect& r)
-{
-    return r.center();
-}
 
 } // namespace
 
@@ -143,11 +140,11 @@ void TestStringGrid::cellKeepsExactBytes_data()
 void TestStringGrid::cellKeepsExactBytes()
 {
     QFETCH(std::string, text);
-    auto grid = makeGrid();
-    grid->setCell(3, 7, text);
-    QCOMPARE(grid->cell(3, 7), text);
-    QCOMPARE(grid->cell(3, 7).size(), text.size());
-    QCOMPARE(grid->cell(4, 7), std::string());
+    auto grid = MakeGrid();
+    grid->SetCell(3, 7, text);
+    QCOMPARE(grid->Cell(3, 7), text);
+    QCOMPARE(grid->Cell(3, 7).size(), text.size());
+    QCOMPARE(grid->Cell(4, 7), std::string());
 }
 
 void TestStringGrid::indexOutsideGridThrows_data()
@@ -164,10 +161,10 @@ void TestStringGrid::indexOutsideGridThrows()
 {
     QFETCH(int, col);
     QFETCH(int, row);
-    auto grid = makeGrid();
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->cell(col, row));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->setCell(col, row, "x"));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->setCurrentCell(col, row));
+    auto grid = MakeGrid();
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->Cell(col, row));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->SetCell(col, row, "x"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->SetCurrentCell(col, row));
 }
 
 void TestStringGrid::designSettingsApplyAsProperties()
@@ -183,14 +180,15 @@ void TestStringGrid::designSettingsApplyAsProperties()
                                QStringLiteral("RangeSelect")};
     QVERIFY(grid.setProperty("Options", options));
 
-    QCOMPARE(grid.colCount(), 11);
-    QCOMPARE(grid.rowCount(), 27);
-    QCOMPARE(grid.fixedRows(), 0);
+    QCOMPARE(grid.ColCount(), 11);
+    QCOMPARE(grid.RowCount(), 27);
+    QCOMPARE(grid.FixedRows(), 0);
     QCOMPARE(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(grid.frameWidth(), 2);
-    QCOMPARE(grid.options(), TStringGrid::Options(TStringGrid::Option::FixedVertLine | TStringGrid::Option::VertLine |
-                                                  TStringGrid::Option::RangeSelect));
+    QCOMPARE(grid.Options(),
+             TStringGrid::OptionFlags(TStringGrid::Option::FixedVertLine | TStringGrid::Option::VertLine |
+                                      TStringGrid::Option::RangeSelect));
     // Without ThumbTracking in the list a dragged scroll box moves the view only when released.
     QVERIFY(!grid.verticalScrollBar()->hasTracking());
 }
@@ -198,21 +196,21 @@ void TestStringGrid::designSettingsApplyAsProperties()
 void TestStringGrid::badSettingsThrow()
 {
     TStringGrid grid;
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setOptionNames({QStringLiteral("Editing")}));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setScrollBars(QStringLiteral("Sideways")));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setFixedCols(grid.colCount()));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.setRowCount(0));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setCurrentCell(0, 1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetOptionNames({QStringLiteral("Editing")}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetScrollBars(QStringLiteral("Sideways")));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetFixedCols(grid.ColCount()));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetRowCount(0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.SetCurrentCell(0, 1));
 }
 
 void TestStringGrid::startsAtFirstOrdinaryCell()
 {
-    auto grid = makeGrid();
-    QCOMPARE(grid->currentCell(), QPoint(1, 1));
-    grid->setFixedCols(2);
-    grid->setFixedRows(0);
-    QCOMPARE(grid->currentCell(), QPoint(2, 0));
-    QCOMPARE(grid->selection(), QRect(2, 0, 1, 1));
+    auto grid = MakeGrid();
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 1));
+    grid->SetFixedCols(2);
+    grid->SetFixedRows(0);
+    QCOMPARE(grid->CurrentCell(), QPoint(2, 0));
+    QCOMPARE(grid->Selection(), QRect(2, 0, 1, 1));
 }
 
 void TestStringGrid::cellAtPoint_data()
@@ -235,36 +233,36 @@ void TestStringGrid::cellAtPoint()
 {
     QFETCH(QPoint, point);
     QFETCH(std::optional<QPoint>, cell);
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
-    QCOMPARE(grid->cellAt(point), cell);
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    QCOMPARE(grid->CellAt(point), cell);
     if (cell) {
         // The other function of the pair agrees: the cell's area plus its lines holds the point.
-        QVERIFY(grid->cellRect(cell->x(), cell->y()).adjusted(0, 0, 1, 1).contains(point));
+        QVERIFY(grid->CellRect(cell->x(), cell->y()).adjusted(0, 0, 1, 1).contains(point));
     }
 }
 
 void TestStringGrid::cellRectFollowsScrolling()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
-    QCOMPARE(grid->cellRect(2, 3), QRect(2 * 41, 3 * 23, 40, 22));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    QCOMPARE(grid->CellRect(2, 3), QRect(2 * 41, 3 * 23, 40, 22));
     grid->verticalScrollBar()->setValue(3);
-    QCOMPARE(grid->topRow(), 3);
+    QCOMPARE(grid->TopRow(), 3);
     // The label row stays; row 3 now sits right below it and rows 1 and 2 are out of view.
-    QCOMPARE(grid->cellRect(2, 0), QRect(2 * 41, 0, 40, 22));
-    QCOMPARE(grid->cellRect(2, 3), QRect(2 * 41, 23, 40, 22));
-    QVERIFY(grid->cellRect(2, 2).isNull());
-    QCOMPARE(grid->cellAt(QPoint(2 * 41 + 5, 23 + 5)), std::optional(QPoint(2, 3)));
+    QCOMPARE(grid->CellRect(2, 0), QRect(2 * 41, 0, 40, 22));
+    QCOMPARE(grid->CellRect(2, 3), QRect(2 * 41, 23, 40, 22));
+    QVERIFY(grid->CellRect(2, 2).isNull());
+    QCOMPARE(grid->CellAt(QPoint(2 * 41 + 5, 23 + 5)), std::optional(QPoint(2, 3)));
 }
 
 void TestStringGrid::gridLinesAndBackgrounds_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QColor>("colour");
-    const QColor black(Qt::black);
-    const QColor silver(0xC0, 0xC0, 0xC0);
-    const QPalette palette = distinctPalette();
+    const QColor black = kLabelLineColour;
+    const QColor silver = kOrdinaryLineColour;
+    const QPalette palette = DistinctPalette();
     QTest::newRow("line right of corner label") << QPoint(40, 10) << black;
     QTest::newRow("line below corner label") << QPoint(10, 22) << black;
     QTest::newRow("line right of label column, ordinary row") << QPoint(40, 23 + 10) << black;
@@ -289,24 +287,24 @@ void TestStringGrid::gridLinesAndBackgrounds()
 {
     QFETCH(QPoint, pixel);
     QFETCH(QColor, colour);
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
-    const QImage image = grabView(*grid);
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    const QImage image = GrabView(*grid);
     QCOMPARE(image.pixelColor(pixel), colour);
 }
 
 void TestStringGrid::textStartsTwoPixelsInsideCell()
 {
-    auto grid = makeGrid();
-    grid->setCell(2, 2, "0");
-    grid->setCell(0, 3, "10");
-    QVERIFY(showAndFocus(*grid));
-    const QImage image = grabView(*grid);
+    auto grid = MakeGrid();
+    grid->SetCell(2, 2, "0");
+    grid->SetCell(0, 3, "10");
+    QVERIFY(ShowAndFocus(*grid));
+    const QImage image = GrabView(*grid);
     const QRect glyph = QFontMetrics(grid->font()).tightBoundingRect(QStringLiteral("0"));
     const int ascent = QFontMetrics(grid->font()).ascent();
 
-    const QRect cell = grid->cellRect(2, 2);
-    const QRect ink = inkBox(image, cell, distinctPalette().color(QPalette::Base));
+    const QRect cell = grid->CellRect(2, 2);
+    const QRect ink = InkBox(image, cell, DistinctPalette().color(QPalette::Base));
     QVERIFY(!ink.isNull());
     // The text box's top-left is 2 pixels inside the cell's corner, so the ink sits where the
     // glyph's own bounds put it from there; centred text would start far further right.
@@ -316,8 +314,8 @@ void TestStringGrid::textStartsTwoPixelsInsideCell()
     QVERIFY(ink.top() >= cell.top() + 2);
 
     // Label text starts at the same place, inside the raised edge.
-    const QRect label = grid->cellRect(0, 3).adjusted(1, 1, -1, -1);
-    const QRect labelInk = inkBox(image, label, distinctPalette().color(QPalette::Button));
+    const QRect label = grid->CellRect(0, 3).adjusted(1, 1, -1, -1);
+    const QRect labelInk = InkBox(image, label, DistinctPalette().color(QPalette::Button));
     QVERIFY(!labelInk.isNull());
     QCOMPARE(labelInk.left(), label.left() - 1 + 2 + QFontMetrics(grid->font()).tightBoundingRect("1").left());
     QVERIFY(labelInk.top() >= label.top() - 1 + 2);
@@ -336,29 +334,29 @@ void TestStringGrid::controlBytesDrawAsGlyphs()
 {
     // "I<byte>I": the second I lands on the same line, right of the first, after the byte's glyph.
     QFETCH(std::string, between);
-    auto grid = makeGrid();
-    grid->setCell(2, 2, "I");
-    grid->setCell(2, 3, "I" + between + "I");
-    QVERIFY(showAndFocus(*grid));
-    const QImage image = grabView(*grid);
-    const QColor base = distinctPalette().color(QPalette::Base);
-    const QRect one = inkBox(image, grid->cellRect(2, 2), base).translated(0, 23);
-    const QRect two = inkBox(image, grid->cellRect(2, 3), base);
+    auto grid = MakeGrid();
+    grid->SetCell(2, 2, "I");
+    grid->SetCell(2, 3, "I" + between + "I");
+    QVERIFY(ShowAndFocus(*grid));
+    const QImage image = GrabView(*grid);
+    const QColor base = DistinctPalette().color(QPalette::Base);
+    const QRect one = InkBox(image, grid->CellRect(2, 2), base).translated(0, 23);
+    const QRect two = InkBox(image, grid->CellRect(2, 3), base);
     QVERIFY(!one.isNull());
     QCOMPARE(two.left(), one.left());
     QVERIFY2(two.right() > one.right() + 2, "nothing drawn after the byte");
     // The last stroke is the second I, standing on the first one's line.
     const QRect last =
-        inkBox(image, QRect(two.right() - one.width() + 1, grid->cellRect(2, 3).top(), one.width(), 22), base);
+        InkBox(image, QRect(two.right() - one.width() + 1, grid->CellRect(2, 3).top(), one.width(), 22), base);
     QCOMPARE(last.top(), one.top());
     QCOMPARE(last.bottom(), one.bottom());
 }
 
 void TestStringGrid::selectedRangeInHighlightExceptCurrent()
 {
-    auto grid = makeGrid();
-    grid->setCell(2, 2, "M");
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    grid->SetCell(2, 2, "M");
+    QVERIFY(ShowAndFocus(*grid));
     QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(grid.get(), Qt::Key_Left);
@@ -366,18 +364,18 @@ void TestStringGrid::selectedRangeInHighlightExceptCurrent()
     QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(grid->selection(), QRect(QPoint(1, 1), QPoint(3, 2)));
-    QCOMPARE(grid->currentCell(), QPoint(3, 2));
+    QCOMPARE(grid->Selection(), QRect(QPoint(1, 1), QPoint(3, 2)));
+    QCOMPARE(grid->CurrentCell(), QPoint(3, 2));
 
-    const QImage image = grabView(*grid);
-    const QPalette palette = distinctPalette();
-    const QRect anchor = grid->cellRect(1, 1);
-    const QRect inRange = grid->cellRect(2, 2);
-    const QRect current = grid->cellRect(3, 2);
+    const QImage image = GrabView(*grid);
+    const QPalette palette = DistinctPalette();
+    const QRect anchor = grid->CellRect(1, 1);
+    const QRect inRange = grid->CellRect(2, 2);
+    const QRect current = grid->CellRect(3, 2);
     QCOMPARE(image.pixelColor(anchor.center()), palette.color(QPalette::Highlight));
     QCOMPARE(image.pixelColor(inRange.bottomRight() - QPoint(3, 3)), palette.color(QPalette::Highlight));
     QCOMPARE(image.pixelColor(current.center()), palette.color(QPalette::Base));
-    QCOMPARE(image.pixelColor(grid->cellRect(4, 2).center()), palette.color(QPalette::Base));
+    QCOMPARE(image.pixelColor(grid->CellRect(4, 2).center()), palette.color(QPalette::Base));
     // The text in a selected cell takes the highlighted text colour: its strongest ink is yellow.
     bool yellow = false;
     for (int y = inRange.top(); y <= inRange.bottom(); ++y) {
@@ -387,19 +385,19 @@ void TestStringGrid::selectedRangeInHighlightExceptCurrent()
         }
     }
     QVERIFY(yellow);
-    QCOMPARE(image.pixelColor(2 * 41 - 1, 23 + 5), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(image.pixelColor(2 * 41 - 1, 23 + 5), kOrdinaryLineColour);
 }
 
 void TestStringGrid::focusFrameOnlyWithFocus()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
-    const QImage focused = grabView(*grid);
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    const QImage focused = GrabView(*grid);
     grid->clearFocus();
     QTRY_VERIFY(!grid->hasFocus());
-    const QImage unfocused = grabView(*grid);
-    const QRect current = grid->cellRect(1, 1);
-    const QRect other = grid->cellRect(2, 1);
+    const QImage unfocused = GrabView(*grid);
+    const QRect current = grid->CellRect(1, 1);
+    const QRect other = grid->CellRect(2, 1);
     QVERIFY(focused.copy(current) != unfocused.copy(current));
     QCOMPARE(focused.copy(other), unfocused.copy(other));
     // Without focus the current cell looks like any other empty ordinary cell.
@@ -408,19 +406,19 @@ void TestStringGrid::focusFrameOnlyWithFocus()
 
 void TestStringGrid::repaintsOnlyChangedCells()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
     PaintRecorder painted(grid->viewport());
 
-    grid->setCell(3, 2, "A");
+    grid->SetCell(3, 2, "A");
     QTRY_VERIFY(!painted.region.isEmpty());
-    QCOMPARE(painted.region, QRegion(grid->cellRect(3, 2).adjusted(0, 0, 1, 1)));
+    QCOMPARE(painted.region, QRegion(grid->CellRect(3, 2).adjusted(0, 0, 1, 1)));
 
     // A move repaints the cell left and the cell entered, nothing else.
     painted.region = QRegion();
     QTest::keyClick(grid.get(), Qt::Key_Right);
     QTRY_VERIFY(!painted.region.isEmpty());
-    QCOMPARE(painted.region.boundingRect(), grid->cellRect(1, 1).united(grid->cellRect(2, 1)).adjusted(0, 0, 1, 1));
+    QCOMPARE(painted.region.boundingRect(), grid->CellRect(1, 1).united(grid->CellRect(2, 1)).adjusted(0, 0, 1, 1));
 }
 
 void TestStringGrid::keyMovesCurrentCell_data()
@@ -453,16 +451,16 @@ void TestStringGrid::keyMovesCurrentCell()
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QPoint, expected);
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
-    grid->setCurrentCell(start.x(), start.y());
-    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    grid->SetCurrentCell(start.x(), start.y());
+    QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
     QTest::keyClick(grid.get(), key, modifiers);
-    QCOMPARE(grid->currentCell(), expected);
-    QCOMPARE(grid->selection(), QRect(expected, QSize(1, 1)));
+    QCOMPARE(grid->CurrentCell(), expected);
+    QCOMPARE(grid->Selection(), QRect(expected, QSize(1, 1)));
     QCOMPARE(moved.count(), expected == start ? 0 : 1);
     // The current cell is always whole in view.
-    const QRect area = grid->cellRect(expected.x(), expected.y());
+    const QRect area = grid->CellRect(expected.x(), expected.y());
     QVERIFY(!area.isNull());
     QVERIFY(grid->viewport()->rect().contains(area));
 }
@@ -493,82 +491,86 @@ void TestStringGrid::shiftKeysSelectRange()
     QFETCH(Keys, keys);
     QFETCH(QRect, selection);
     QFETCH(QPoint, current);
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
-    QSignalSpy selected(grid.get(), &TStringGrid::selectionChanged);
-    for (const auto& [key, modifiers] : keys)
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    QSignalSpy selected(grid.get(), &TStringGrid::SelectionChanged);
+    for (const auto& [key, modifiers] : keys) {
         QTest::keyClick(grid.get(), key, modifiers);
-    QCOMPARE(grid->selection(), selection);
-    QCOMPARE(grid->currentCell(), current);
+    }
+    QCOMPARE(grid->Selection(), selection);
+    QCOMPARE(grid->CurrentCell(), current);
     QVERIFY(!selected.isEmpty());
     QCOMPARE(selected.last().at(0).toRect(), selection);
 }
 
 void TestStringGrid::shiftDoesNotSelectWithoutRangeSelect()
 {
-    auto grid = makeGrid();
-    grid->setOptionNames({QStringLiteral("FixedVertLine"), QStringLiteral("VertLine")});
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    grid->SetOptionNames({QStringLiteral("FixedVertLine"), QStringLiteral("VertLine")});
+    QVERIFY(ShowAndFocus(*grid));
     QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(grid->currentCell(), QPoint(2, 2));
-    QCOMPARE(grid->selection(), QRect(2, 2, 1, 1));
+    QCOMPARE(grid->CurrentCell(), QPoint(2, 2));
+    QCOMPARE(grid->Selection(), QRect(2, 2, 1, 1));
 }
 
 void TestStringGrid::pageDownScrollsByWholeRows()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
     QVERIFY(grid->verticalScrollBar()->isVisible());
     QTest::keyClick(grid.get(), Qt::Key_PageDown);
     // View and current cell moved by the same five rows: the cell stays in the first ordinary row.
-    QCOMPARE(grid->topRow(), 6);
-    QCOMPARE(grid->currentCell(), QPoint(1, 6));
+    QCOMPARE(grid->TopRow(), 6);
+    QCOMPARE(grid->CurrentCell(), QPoint(1, 6));
     QCOMPARE(grid->verticalScrollBar()->value(), 6);
     QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
     // The last row shows whole at the bottom: five whole rows fit, so row 35 is the top one.
-    QCOMPARE(grid->topRow(), 35);
+    QCOMPARE(grid->TopRow(), 35);
     QCOMPARE(grid->verticalScrollBar()->maximum(), 35);
 }
 
 void TestStringGrid::typingChangesNothing()
 {
-    auto grid = makeGrid();
+    auto grid = MakeGrid();
     for (int row = 0; row < 40; ++row) {
-        for (int col = 0; col < 6; ++col)
-            grid->setCell(col, row, std::to_string(col * 100 + row));
+        for (int col = 0; col < 6; ++col) {
+            grid->SetCell(col, row, std::to_string(col * 100 + row));
+        }
     }
-    QVERIFY(showAndFocus(*grid));
+    QVERIFY(ShowAndFocus(*grid));
     QTest::keyClick(grid.get(), Qt::Key_Right);
-    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
+    QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
     QTest::keyClicks(grid.get(), QStringLiteral("abc 9"));
     for (const Qt::Key key :
-         {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab})
+         {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab}) {
         QTest::keyClick(grid.get(), key);
+    }
     QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(grid.get(), Qt::Key_X, Qt::ControlModifier);
     for (int row = 0; row < 40; ++row) {
-        for (int col = 0; col < 6; ++col)
-            QCOMPARE(grid->cell(col, row), std::to_string(col * 100 + row));
+        for (int col = 0; col < 6; ++col) {
+            QCOMPARE(grid->Cell(col, row), std::to_string(col * 100 + row));
+        }
     }
-    QCOMPARE(grid->currentCell(), QPoint(2, 1));
+    QCOMPARE(grid->CurrentCell(), QPoint(2, 1));
     QCOMPARE(moved.count(), 0);
 }
 
 void TestStringGrid::clickMakesCellCurrent()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
-    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, mid(grid->cellRect(4, 3)));
-    QCOMPARE(grid->currentCell(), QPoint(4, 3));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(4, 3).center());
+    QCOMPARE(grid->CurrentCell(), QPoint(4, 3));
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.first().at(0).toInt(), 4);
     QCOMPARE(moved.first().at(1).toInt(), 3);
     // Shift+click extends from the cell clicked before.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, mid(grid->cellRect(2, 5)));
-    QCOMPARE(grid->selection(), QRect(QPoint(2, 3), QPoint(4, 5)));
-    QCOMPARE(grid->currentCell(), QPoint(2, 5));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->CellRect(2, 5).center());
+    QCOMPARE(grid->Selection(), QRect(QPoint(2, 3), QPoint(4, 5)));
+    QCOMPARE(grid->CurrentCell(), QPoint(2, 5));
 }
 
 void TestStringGrid::clickOnLabelChangesNothing_data()
@@ -582,62 +584,62 @@ void TestStringGrid::clickOnLabelChangesNothing_data()
 void TestStringGrid::clickOnLabelChangesNothing()
 {
     QFETCH(QPoint, label);
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
     QTest::keyClick(grid.get(), Qt::Key_Down);
     QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
-    const QRect selection = grid->selection();
-    QSignalSpy moved(grid.get(), &TStringGrid::currentCellChanged);
-    QSignalSpy selected(grid.get(), &TStringGrid::selectionChanged);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, mid(grid->cellRect(label.x(), label.y())));
-    QCOMPARE(grid->currentCell(), QPoint(2, 2));
-    QCOMPARE(grid->selection(), selection);
+    const QRect selection = grid->Selection();
+    QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
+    QSignalSpy selected(grid.get(), &TStringGrid::SelectionChanged);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(label.x(), label.y()).center());
+    QCOMPARE(grid->CurrentCell(), QPoint(2, 2));
+    QCOMPARE(grid->Selection(), selection);
     QCOMPARE(moved.count(), 0);
     QCOMPARE(selected.count(), 0);
 }
 
 void TestStringGrid::dragSelectsRange()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
     QWidget* view = grid->viewport();
-    QTest::mousePress(view, Qt::LeftButton, {}, mid(grid->cellRect(2, 2)));
-    QTest::mouseMove(view, mid(grid->cellRect(3, 3)));
-    QTest::mouseMove(view, mid(grid->cellRect(4, 5)));
-    QTest::mouseRelease(view, Qt::LeftButton, {}, mid(grid->cellRect(4, 5)));
-    QCOMPARE(grid->selection(), QRect(QPoint(2, 2), QPoint(4, 5)));
-    QCOMPARE(grid->currentCell(), QPoint(4, 5));
+    QTest::mousePress(view, Qt::LeftButton, {}, grid->CellRect(2, 2).center());
+    QTest::mouseMove(view, grid->CellRect(3, 3).center());
+    QTest::mouseMove(view, grid->CellRect(4, 5).center());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, grid->CellRect(4, 5).center());
+    QCOMPARE(grid->Selection(), QRect(QPoint(2, 2), QPoint(4, 5)));
+    QCOMPARE(grid->CurrentCell(), QPoint(4, 5));
     // Dragging back over the labels keeps the range on ordinary cells.
-    QTest::mousePress(view, Qt::LeftButton, {}, mid(grid->cellRect(3, 3)));
-    QTest::mouseMove(view, mid(grid->cellRect(0, 3)));
-    QTest::mouseRelease(view, Qt::LeftButton, {}, mid(grid->cellRect(0, 3)));
-    QCOMPARE(grid->selection().left(), 1);
-    QCOMPARE(grid->selection().right(), 3);
+    QTest::mousePress(view, Qt::LeftButton, {}, grid->CellRect(3, 3).center());
+    QTest::mouseMove(view, grid->CellRect(0, 3).center());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, grid->CellRect(0, 3).center());
+    QCOMPARE(grid->Selection().left(), 1);
+    QCOMPARE(grid->Selection().right(), 3);
 }
 
 void TestStringGrid::dragPastBottomEdgeScrolls()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
     QWidget* view = grid->viewport();
-    QTest::mousePress(view, Qt::LeftButton, {}, mid(grid->cellRect(2, 2)));
-    QTest::mouseMove(view, QPoint(mid(grid->cellRect(3, 2)).x(), view->height() + 10));
+    QTest::mousePress(view, Qt::LeftButton, {}, grid->CellRect(2, 2).center());
+    QTest::mouseMove(view, QPoint(grid->CellRect(3, 2).center().x(), view->height() + 10));
     // Held below the edge, the view keeps scrolling down and the range grows with it.
-    QTRY_VERIFY(grid->topRow() >= 4);
-    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(mid(grid->cellRect(3, 2)).x(), view->height() + 10));
-    const int top = grid->topRow();
-    const QRect selection = grid->selection();
+    QTRY_VERIFY(grid->TopRow() >= 4);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(grid->CellRect(3, 2).center().x(), view->height() + 10));
+    const int top = grid->TopRow();
+    const QRect selection = grid->Selection();
     QCOMPARE(selection.topLeft(), QPoint(2, 2));
     QCOMPARE(selection.right(), 3);
-    QCOMPARE(selection.bottom(), grid->currentCell().y());
-    QVERIFY(!grid->cellRect(3, selection.bottom()).isNull());
+    QCOMPARE(selection.bottom(), grid->CurrentCell().y());
+    QVERIFY(!grid->CellRect(3, selection.bottom()).isNull());
     QVERIFY(top >= 4);
 }
 
 void TestStringGrid::thumbDragMovesViewOnRelease()
 {
-    auto grid = makeGrid();
-    QVERIFY(showAndFocus(*grid));
+    auto grid = MakeGrid();
+    QVERIFY(ShowAndFocus(*grid));
     QScrollBar* bar = grid->verticalScrollBar();
     QStyleOptionSlider option;
     option.initFrom(bar);
@@ -656,11 +658,11 @@ void TestStringGrid::thumbDragMovesViewOnRelease()
     QTest::mouseMove(bar, grip + QPoint(0, 20));
     QTest::mouseMove(bar, dropped);
     QVERIFY(bar->sliderPosition() > 1);
-    QCOMPARE(grid->topRow(), 1);
+    QCOMPARE(grid->TopRow(), 1);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, dropped);
-    QCOMPARE(grid->topRow(), bar->sliderPosition());
-    QVERIFY(grid->topRow() > 1);
-    QCOMPARE(grid->cellRect(1, grid->topRow()).top(), 23);
+    QCOMPARE(grid->TopRow(), bar->sliderPosition());
+    QVERIFY(grid->TopRow() > 1);
+    QCOMPARE(grid->CellRect(1, grid->TopRow()).top(), 23);
 }
 
 QTEST_MAIN(TestStringGrid)

@@ -10,8 +10,9 @@
 #include <string_view>
 
 // The program's application object: one per process, reachable as Application.
-// It owns the forms it creates; the first one is the main form, whose closing ends the loop.
-class TApplication : public QApplication {
+// It owns the forms it creates and is their FormOwner; the first one is the main form, whose
+// closing ends the loop.
+class TApplication : public QApplication, public FormOwner {
     Q_OBJECT
 
 public:
@@ -21,9 +22,9 @@ public:
     // Gives the program its icon and the stand-in for the designs' "MS Sans Serif".
     void Initialize();
 
-    // Constructs a form, stores it in reference, then builds it from its design resource
-    // (":/" + class name in upper case) and runs its creation handler. A missing or broken
-    // design throws std::runtime_error.
+    // Constructs a form, stores it in reference, makes itself the form's owner, then builds it
+    // from its design resource (":/" + class name in upper case) and runs its creation handler.
+    // A missing or broken design throws std::runtime_error.
     template <class Form>
     void CreateForm(Form*& reference);
 
@@ -37,7 +38,9 @@ public:
     QString Title() const;
 
     // The error box for an exception that left a handler: its message, titled with Title().
-    void ShowException(const std::exception& error);
+    void ShowException(const std::exception& error) override;
+    // Ends the loop when the main form closes.
+    void FormClosed(TForm* form) override;
 
 protected:
     // Last safety net for an exception escaping event delivery outside the handlers' guard:
@@ -61,5 +64,6 @@ void TApplication::CreateForm(Form*& reference)
     auto* form = new Form();
     reference = form;
     AddForm(form);
+    form->SetOwner(this);
     form->Create(QStringLiteral(":/") + QString::fromLatin1(Form::staticMetaObject.className()).toUpper());
 }

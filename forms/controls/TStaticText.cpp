@@ -5,7 +5,7 @@
 
 namespace {
 // Room around the text: 2 pixels on each side.
-constexpr int Margin = 2;
+constexpr int kMargin = 2;
 } // namespace
 
 TStaticText::TStaticText(QWidget* parent)
@@ -28,12 +28,13 @@ void TStaticText::SetCaption(const QString& caption)
 void TStaticText::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FitToText();
+    }
 }
 
 void TStaticText::FitToText()
 {
     const QFontMetrics metrics = fontMetrics();
-    setFixedSize(metrics.horizontalAdvance(text()) + 2 * Margin, metrics.height() + 2 * Margin);
+    setFixedSize(metrics.horizontalAdvance(text()) + 2 * kMargin, metrics.height() + 2 * kMargin);
 }

@@ -16,6 +16,7 @@
 // no std::exception is shown as "Unknown exception."; "MS Sans Serif" stands for DejaVu Sans
 // Condensed where installed (fonts-dejavu-extra), else DejaVu Sans (see TApplication.cpp).
 
+#include "FormOwner.h"
 #include "FormScale.h"
 
 #include <QJsonObject>
@@ -39,6 +40,11 @@ public:
     // The design object from a resource (or file) path; throws when missing or not a JSON object.
     static QJsonObject ReadDesign(const QString& path);
 
+    // The one the form reports handler exceptions and its closing to; TApplication::CreateForm
+    // sets it before the design is applied. Null for a form made on its own.
+    void SetOwner(FormOwner* owner);
+    FormOwner* Owner() const;
+
     // What TApplication::CreateForm does after construction: apply the design at path for the
     // resolution of the form's screen, then run the creation handler inside the guard.
     void Create(const QString& designPath);
@@ -49,8 +55,10 @@ public:
     // Runs the design's creation handler, if it names one, inside the guard.
     void RunCreationHandler();
 
-    // The guard: calls handler(sender) on this form; an exception leaving it is shown in the
-    // error box and goes no further.
+    // The guard: calls handler(sender) on this form; an exception leaving it goes no further. The
+    // owner is given it (one that is no std::exception as std::runtime_error("Unknown exception"));
+    // a form without an owner shows it in the error box itself, titled with the program's title
+    // as the application's box is, so that no failure passes unseen.
     void CallHandler(const QMetaMethod& handler, QObject* sender);
 
     // The widget that holds the controls at their design places, inside the form's scroll area.
@@ -61,6 +69,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A close that the form accepts is reported to the owner.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -72,7 +81,9 @@ private:
     void BindEvent(QObject* control, const QString& event, const QString& handlerName);
     QMetaMethod FindHandler(const QString& handlerName) const;
     void FitOuterSizeToFrame();
+    void ReportException(const std::exception& error);
 
+    FormOwner* owner_ = nullptr;
     QScrollArea* scrollArea_;
     QWidget* client_;
     FormScale scale_;

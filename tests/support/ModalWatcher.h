@@ -35,8 +35,9 @@ private:
                 return;
             }
         }
-        if (deadline_.hasExpired())
+        if (deadline_.hasExpired()) {
             timer_.stop();
+        }
     }
 
     std::function<void(Window*)> action_;

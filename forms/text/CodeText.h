@@ -3,6 +3,9 @@
 
 #include <string>
 
+// The single-byte codes are 0 .. kCodeCount - 1.
+constexpr int kCodeCount = 256;
+
 // A text of length 1 whose only byte is code (0..255); nothing is replaced or escaped.
 inline std::string OneCharacterText(int code)
 {

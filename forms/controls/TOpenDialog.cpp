@@ -17,18 +17,22 @@ bool TOpenDialog::Execute()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (!fileName_.isEmpty())
+    if (!fileName_.isEmpty()) {
         dialog.selectFile(fileName_);
+    }
     const int result = dialog.exec();
     // Closing the dialog hands the activation back to its owner; without a window manager
     // nothing else would.
-    if (ownerWindow && ownerWindow->isVisible())
+    if (ownerWindow && ownerWindow->isVisible()) {
         ownerWindow->activateWindow();
-    if (result != QDialog::Accepted)
+    }
+    if (result != QDialog::Accepted) {
         return false;
+    }
     const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
         return false;
+    }
     fileName_ = chosen.first();
     return true;
 }
@@ -51,8 +55,9 @@ QStringList TOpenDialog::Options() const
 void TOpenDialog::SetOptions(const QStringList& options)
 {
     for (const QString& option : options) {
-        if (option != QLatin1String("HideReadOnly"))
+        if (option != QLatin1String("HideReadOnly")) {
             throw std::invalid_argument("Unknown open dialog option: " + option.toStdString());
+        }
     }
     options_ = options;
 }

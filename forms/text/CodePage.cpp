@@ -14,8 +14,9 @@ std::array<QChar, 256> BuildTable()
     std::array<QChar, 256> table{};
     for (int byte = 0; byte < 256; ++byte) {
         QStringDecoder decoder("windows-1250", QStringDecoder::Flag::Stateless);
-        if (!decoder.isValid())
+        if (!decoder.isValid()) {
             throw std::runtime_error("The code page 1250 decoder is not available");
+        }
         const char raw = char(byte);
         const QString decoded = decoder(QByteArrayView(&raw, 1));
         const bool single = decoded.size() == 1 && !decoder.hasError() && decoded.at(0) != QChar::ReplacementCharacter;
@@ -42,7 +43,8 @@ QString DecodeCp1250(QByteArrayView bytes)
     const auto& table = Table();
     QString text;
     text.reserve(bytes.size());
-    for (const char byte : bytes)
+    for (const char byte : bytes) {
         text.append(table[static_cast<unsigned char>(byte)]);
+    }
     return text;
 }

@@ -1,15 +1,19 @@
 #include "TForm.h"
 
 #include "ControlFactory.h"
+#include "ErrorBox.h"
+#include "ErrorBoxText.h"
 #include "EventBinding.h"
-#include "TApplication.h"
+#include "ProgramTitle.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QScreen>
 #include <QScrollArea>
@@ -31,20 +35,23 @@ namespace {
 int IntValue(const QJsonObject& object, const QString& key, const QString& owner)
 {
     const QJsonValue value = object.value(key);
-    if (!value.isDouble())
+    if (!value.isDouble()) {
         DesignError(owner + ": \"" + key + "\" must be a whole number");
+    }
     const double number = value.toDouble();
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max() ||
-        number != std::trunc(number))
+        number != std::trunc(number)) {
         DesignError(owner + ": \"" + key + "\" must be a whole number");
+    }
     return static_cast<int>(number);
 }
 
 QString StringValue(const QJsonObject& object, const QString& key, const QString& owner)
 {
     const QJsonValue value = object.value(key);
-    if (!value.isString() || value.toString().isEmpty())
+    if (!value.isString() || value.toString().isEmpty()) {
         DesignError(owner + ": \"" + key + "\" must be a non-empty text");
+    }
     return value.toString();
 }
 
@@ -62,12 +69,14 @@ struct DesignFont {
 
 DesignFont ReadFont(const QJsonValue& value, const QString& owner)
 {
-    if (!value.isObject())
+    if (!value.isObject()) {
         DesignError(owner + ": \"Font\" must be an object with Name and Height");
+    }
     const QJsonObject font = value.toObject();
     for (auto it = font.begin(); it != font.end(); ++it) {
-        if (it.key() != "Name" && it.key() != "Height")
+        if (it.key() != "Name" && it.key() != "Height") {
             DesignError(owner + ": unknown font setting \"" + it.key() + "\"");
+        }
     }
     return {StringValue(font, "Name", owner), IntValue(font, "Height", owner)};
 }
@@ -83,8 +92,9 @@ void SetDeclaredProperty(QObject* target, const QString& key, const QJsonValue& 
 {
     const QMetaObject* meta = target->metaObject();
     const int index = meta->indexOfProperty(key.toLatin1().constData());
-    if (index < 0)
+    if (index < 0) {
         DesignError(owner + " (" + meta->className() + ") has no property \"" + key + "\"");
+    }
     const QMetaProperty property = meta->property(index);
     const auto refuse = [&](const QString& why) {
         DesignError(owner + ": property \"" + key + "\" cannot take the value " +
@@ -97,8 +107,9 @@ void SetDeclaredProperty(QObject* target, const QString& key, const QJsonValue& 
         // A control's setter refuses values it cannot represent.
         refuse(": " + QString::fromStdString(error.what()));
     }
-    if (!written)
+    if (!written) {
         refuse(QString());
+    }
 }
 
 bool IsEventKey(const QString& key)
@@ -127,26 +138,40 @@ TForm::TForm(QWidget* parent)
 
 TForm::~TForm() = default;
 
+void TForm::SetOwner(FormOwner* owner)
+{
+    owner_ = owner;
+}
+
+FormOwner* TForm::Owner() const
+{
+    return owner_;
+}
+
 QJsonObject TForm::ReadDesign(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         DesignError(path + " cannot be opened: " + file.errorString());
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
+    if (parseError.error != QJsonParseError::NoError) {
         DesignError(path + " is not valid JSON: " + parseError.errorString() + " at offset " +
                     QString::number(parseError.offset));
-    if (!document.isObject())
+    }
+    if (!document.isObject()) {
         DesignError(path + " does not hold a JSON object");
+    }
     return document.object();
 }
 
 void TForm::Create(const QString& designPath)
 {
     const QScreen* screen = this->screen();
-    if (!screen)
+    if (!screen) {
         throw std::runtime_error("No screen to show a form on");
+    }
     ApplyDesign(ReadDesign(designPath), screen->logicalDotsPerInchY());
     RunCreationHandler();
 }
@@ -166,35 +191,40 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
 
     for (auto it = design.begin(); it != design.end(); ++it) {
         const QString key = it.key();
-        if (key == "Left" || key == "Top" || key == "Width" || key == "Height" || key == "Font" || key == "Controls")
+        if (key == "Left" || key == "Top" || key == "Width" || key == "Height" || key == "Font" || key == "Controls") {
             continue;
-        if (key == "Name")
+        }
+        if (key == "Name") {
             setObjectName(StringValue(design, key, owner));
-        else if (key == "Caption" && it.value().isString())
+        } else if (key == "Caption" && it.value().isString()) {
             setWindowTitle(it.value().toString());
-        else if (key == "Caption")
+        } else if (key == "Caption") {
             DesignError(owner + ": \"Caption\" must be a text");
-        else if (key == "OnCreate")
+        } else if (key == "OnCreate") {
             creationHandler_ = FindHandler(StringValue(design, key, owner));
-        else if (IsEventKey(key))
+        } else if (IsEventKey(key)) {
             DesignError(owner + " has no event \"" + key + "\"");
-        else
+        } else {
             SetDeclaredProperty(this, key, it.value(), owner);
+        }
     }
 
     const QJsonValue controls = design.value("Controls");
-    if (!controls.isUndefined() && !controls.isArray())
+    if (!controls.isUndefined() && !controls.isArray()) {
         DesignError(owner + ": \"Controls\" must be an array");
+    }
     TabStops tabStops;
     for (const QJsonValue& control : controls.toArray()) {
-        if (!control.isObject())
+        if (!control.isObject()) {
             DesignError(owner + ": every control must be an object");
+        }
         BuildControl(control.toObject(), tabStops);
     }
 
     std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (qsizetype i = 1; i < tabStops.size(); ++i)
+    for (qsizetype i = 1; i < tabStops.size(); ++i) {
         QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    }
     // The first control in the tab order that takes the Tab key has the focus when the form is
     // first activated, wherever it stands in the list.
     for (const auto& [order, widget] : tabStops) {
@@ -205,8 +235,9 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
     }
 
     QSize extent;
-    for (const QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (const QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         extent = extent.expandedTo(QSize(child->x() + child->width(), child->y() + child->height()));
+    }
     client_->setMinimumSize(extent);
 }
 
@@ -215,49 +246,57 @@ void TForm::BuildControl(const QJsonObject& description, TabStops& tabStops)
     const QString name = StringValue(description, "Name", "control");
     const QString className = StringValue(description, "Class", name);
     QObject* control = CreateControl(className, client_);
-    if (!control)
+    if (!control) {
         DesignError(name + ": unknown control class \"" + className + "\"");
+    }
     control->setObjectName(name);
     BindMember(name, control);
 
     QWidget* widget = qobject_cast<QWidget*>(control);
     const bool placed = description.contains("Left") || description.contains("Top") || description.contains("Width") ||
                         description.contains("Height");
-    if (!widget && (placed || description.contains("Font") || description.contains("TabOrder")))
+    if (!widget && (placed || description.contains("Font") || description.contains("TabOrder"))) {
         DesignError(name + " (" + className + ") has no place on the form");
+    }
 
     for (auto it = description.begin(); it != description.end(); ++it) {
         const QString key = it.key();
         if (key == "Class" || key == "Name" || key == "Left" || key == "Top" || key == "Width" || key == "Height" ||
-            key == "Font" || key == "TabOrder")
+            key == "Font" || key == "TabOrder") {
             continue;
-        if (IsEventKey(key))
+        }
+        if (IsEventKey(key)) {
             BindEvent(control, key, StringValue(description, key, name));
-        else
+        } else {
             SetDeclaredProperty(control, key, it.value(), name);
+        }
     }
 
-    if (!widget)
+    if (!widget) {
         return;
+    }
     if (description.contains("Font")) {
         const DesignFont ownFont = ReadFont(description.value("Font"), name);
         widget->setFont(MakeFont(ownFont.name, scale_.Apply(ownFont.height)));
     }
     widget->setGeometry(scale_.Apply(DesignRect(description, name)));
-    if (description.contains("TabOrder"))
+    if (description.contains("TabOrder")) {
         tabStops.append({IntValue(description, "TabOrder", name), widget});
+    }
 }
 
 void TForm::BindMember(const QString& name, QObject* control)
 {
     const QMetaObject* meta = metaObject();
     const int index = meta->indexOfProperty(name.toLatin1().constData());
-    if (index < 0)
+    if (index < 0) {
         DesignError(QString::fromLatin1(meta->className()) + " has no member \"" + name + "\"");
+    }
     const QMetaProperty member = meta->property(index);
-    if (!member.write(this, QVariant::fromValue(control)) || member.read(this).value<QObject*>() != control)
+    if (!member.write(this, QVariant::fromValue(control)) || member.read(this).value<QObject*>() != control) {
         DesignError(QString::fromLatin1(meta->className()) + "::" + name + " cannot hold a " +
                     control->metaObject()->className());
+    }
 }
 
 void TForm::BindEvent(QObject* control, const QString& event, const QString& handlerName)
@@ -265,40 +304,56 @@ void TForm::BindEvent(QObject* control, const QString& event, const QString& han
     const QMetaObject* meta = control->metaObject();
     const QByteArray signature = QMetaObject::normalizedSignature((event + "(QObject*)").toLatin1().constData());
     const int signalIndex = meta->indexOfSignal(signature.constData());
-    if (signalIndex < 0)
+    if (signalIndex < 0) {
         DesignError(control->objectName() + " (" + meta->className() + ") has no event \"" + event + "\"");
-    auto* binding = new EventBinding(this, FindHandler(handlerName), control);
+    }
+    const QMetaMethod handler = FindHandler(handlerName);
+    auto* binding = new EventBinding([this, handler](QObject* sender) { CallHandler(handler, sender); }, control);
     const QMetaMethod dispatch =
         binding->metaObject()->method(binding->metaObject()->indexOfSlot("Dispatch(QObject*)"));
-    if (!connect(control, meta->method(signalIndex), binding, dispatch))
+    if (!connect(control, meta->method(signalIndex), binding, dispatch)) {
         DesignError(control->objectName() + ": event \"" + event + "\" cannot be connected");
+    }
 }
 
 QMetaMethod TForm::FindHandler(const QString& handlerName) const
 {
     const QByteArray signature = QMetaObject::normalizedSignature((handlerName + "(QObject*)").toLatin1().constData());
     const int index = metaObject()->indexOfMethod(signature.constData());
-    if (index < 0)
+    if (index < 0) {
         DesignError(QString::fromLatin1(metaObject()->className()) + " has no handler " +
                     QString::fromLatin1(signature));
+    }
     return metaObject()->method(index);
 }
 
 void TForm::RunCreationHandler()
 {
-    if (creationHandler_.isValid())
+    if (creationHandler_.isValid()) {
         CallHandler(creationHandler_, this);
+    }
 }
 
 void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
 {
     try {
-        if (!handler.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender)))
+        if (!handler.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender))) {
             throw std::logic_error("The handler " + handler.methodSignature().toStdString() + " could not be called");
+        }
     } catch (const std::exception& error) {
-        Application->ShowException(error);
+        ReportException(error);
     } catch (...) {
-        Application->ShowException(std::runtime_error("Unknown exception"));
+        ReportException(std::runtime_error("Unknown exception"));
+    }
+}
+
+void TForm::ReportException(const std::exception& error)
+{
+    if (owner_) {
+        owner_->ShowException(error);
+    } else {
+        ShowErrorBox(ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()),
+                     ErrorBoxText(error.what()));
     }
 }
 
@@ -341,11 +396,13 @@ void TForm::FitOuterSizeToFrame()
 {
     // The designed size includes the frame, which the platform reports only once the window is
     // managed; until then (and for good where there is no frame) the client takes the whole size.
-    if (outerSizeFitted_ || !isVisible() || !windowHandle() || designedOuterSize_.isEmpty())
+    if (outerSizeFitted_ || !isVisible() || !windowHandle() || designedOuterSize_.isEmpty()) {
         return;
+    }
     const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull())
+    if (frame.isNull()) {
         return;
+    }
     outerSizeFitted_ = true;
     resize(designedOuterSize_.shrunkBy(frame));
 }
@@ -353,6 +410,7 @@ void TForm::FitOuterSizeToFrame()
 void TForm::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted() && Application && Application->MainForm() == this)
-        Application->Terminate();
+    if (event->isAccepted() && owner_) {
+        owner_->FormClosed(this);
+    }
 }

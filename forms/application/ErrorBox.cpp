@@ -1,7 +1,5 @@
 #include "ErrorBox.h"
 
-#include "CodePage.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -33,14 +31,6 @@ protected:
 
 } // namespace
 
-QString ErrorBoxText(std::string_view message)
-{
-    QString text = DecodeCp1250(QByteArrayView(message.data(), qsizetype(message.size())));
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
-        text.append(QLatin1Char('.'));
-    return text;
-}
-
 void ShowErrorBox(const QString& title, const QString& text)
 {
     const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
@@ -58,8 +48,9 @@ void ShowErrorBox(const QString& title, const QString& text)
     box.exec();
 
     for (const QPointer<QWidget>& window : disabled) {
-        if (window)
+        if (window) {
             window->setEnabled(true);
+        }
     }
     if (previouslyActive) {
         previouslyActive->raise();

@@ -7,9 +7,3 @@
 // with a full stop appended when it is not empty and its last byte sorts after '.' as an
 // unsigned byte, so "File not found" gets one and "Done.", "Oops!", "a, b," stay as they are.
 QString ErrorBoxText(std::string_view message);
-
-// Shows the error box: error icon, one OK button, the given title and text; Ctrl+C in it copies
-// the text. While it is open
-// every visible, enabled top-level window of the program is disabled; afterwards they are
-// enabled again and the window that was active before is activated again.
-void ShowErrorBox(const QString& title, const QString& text);

@@ -6,10 +6,10 @@
 // font is not 13, controls' places, sizes and own fonts are scaled by textHeight / 13.
 class FormScale {
 public:
-    static constexpr int DesignDpi = 96;
-    static constexpr int DesignTextHeight = 13;
+    static constexpr int kDesignDpi = 96;
+    static constexpr int kDesignTextHeight = 13;
 
-    explicit FormScale(int textHeight = DesignTextHeight);
+    explicit FormScale(int textHeight = kDesignTextHeight);
 
     // A design font height (pixels at 96 dpi) on a screen of logicalDpi, rounded.
     static int FontHeightForDpi(int designHeight, double logicalDpi);

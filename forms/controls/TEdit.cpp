@@ -5,7 +5,7 @@
 
 namespace {
 // Border and inner margin above and below the text.
-constexpr int VerticalFrame = 8;
+constexpr int kVerticalFrame = 8;
 } // namespace
 
 TEdit::TEdit(QWidget* parent)
@@ -17,19 +17,21 @@ TEdit::TEdit(QWidget* parent)
 void TEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FitHeightToFont();
+    }
 }
 
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     // A click places the cursor; a returning popup (context menu) is not an entry.
-    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
         selectAll();
+    }
 }
 
 void TEdit::FitHeightToFont()
 {
-    setFixedHeight(fontMetrics().height() + VerticalFrame);
+    setFixedHeight(fontMetrics().height() + kVerticalFrame);
 }

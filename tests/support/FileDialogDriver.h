@@ -14,9 +14,11 @@ inline void ConfirmFileDialog(QFileDialog* dialog, const QString& name = QString
         dialog->reject();
         return;
     }
-    if (!name.isNull())
+    if (!name.isNull()) {
         nameBox->setText(name);
+    }
     QTest::keyClick(nameBox, Qt::Key_Return);
-    if (dialog->isVisible())
+    if (dialog->isVisible()) {
         dialog->reject();
+    }
 }

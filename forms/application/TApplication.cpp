@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "ErrorBox.h"
+#include "ErrorBoxText.h"
 #include "ProgramTitle.h"
 
 #include <QFont>
@@ -22,8 +23,8 @@ namespace {
 // designs assume, so forms keep their designed geometry; the condensed face is narrow enough for
 // the designed captions ("Komprimovat" in 73 pixels), plain DejaVu Sans overflows them by a pixel.
 // Liberation Sans would fit the captions but its text height of 12 shrinks every form by 12/13.
-const char* const DesignFontFamily = "MS Sans Serif";
-const char* const StandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
+const char* const kDesignFontFamily = "MS Sans Serif";
+const char* const kStandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
 // Forms scale themselves to the screen's resolution (FormScale). Qt's own high-DPI scaling on
 // top would scale them twice, and would also scale what keeps its designed pixels (a form's
 // outer size, a grid's cells); with it off, Qt reports the screen's true logical resolution.
@@ -45,8 +46,9 @@ static void InitializeIconResource()
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(WithoutQtScaling(argc), argv)
 {
-    if (Application)
+    if (Application) {
         throw std::logic_error("There is already an application object");
+    }
     Application = this;
     // A write to a pipe whose reader has gone, or past the file-size limit, then fails with an
     // error the error box shows, instead of a signal that ends the program without a word.
@@ -59,8 +61,9 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication()
 {
-    for (const QPointer<TForm>& form : forms_)
+    for (const QPointer<TForm>& form : forms_) {
         delete form.data();
+    }
     Application = nullptr;
 }
 
@@ -68,13 +71,15 @@ void TApplication::Initialize()
 {
     InitializeIconResource();
     const QIcon icon(QStringLiteral(":/MAINICON"));
-    if (icon.isNull() || icon.availableSizes().isEmpty())
+    if (icon.isNull() || icon.availableSizes().isEmpty()) {
         throw std::runtime_error("The application icon MAINICON is missing");
+    }
     setWindowIcon(icon);
     QStringList standIns;
-    for (const char* family : StandInFontFamilies)
+    for (const char* family : kStandInFontFamilies) {
         standIns.append(QString::fromLatin1(family));
-    QFont::insertSubstitutions(QString::fromLatin1(DesignFontFamily), standIns);
+    }
+    QFont::insertSubstitutions(QString::fromLatin1(kDesignFontFamily), standIns);
 }
 
 void TApplication::AddForm(TForm* form)
@@ -85,17 +90,20 @@ void TApplication::AddForm(TForm* form)
 void TApplication::Run()
 {
     TForm* main = MainForm();
-    if (!main)
+    if (!main) {
         throw std::logic_error("Run() needs a form created with CreateForm()");
-    if (terminated_)
+    }
+    if (terminated_) {
         return;
+    }
     const Qt::WindowStates state = main->windowState();
-    if (state & Qt::WindowMaximized)
+    if (state & Qt::WindowMaximized) {
         main->showMaximized();
-    else if (state & Qt::WindowMinimized)
+    } else if (state & Qt::WindowMinimized) {
         main->showMinimized();
-    else
+    } else {
         main->show();
+    }
     exec();
 }
 
@@ -113,8 +121,9 @@ bool TApplication::Terminated() const
 TForm* TApplication::MainForm() const
 {
     for (const QPointer<TForm>& form : forms_) {
-        if (form)
+        if (form) {
             return form;
+        }
     }
     return nullptr;
 }
@@ -127,6 +136,13 @@ QString TApplication::Title() const
 void TApplication::ShowException(const std::exception& error)
 {
     ShowErrorMessage(error.what());
+}
+
+void TApplication::FormClosed(TForm* form)
+{
+    if (form == MainForm()) {
+        Terminate();
+    }
 }
 
 void TApplication::ShowErrorMessage(std::string_view message)

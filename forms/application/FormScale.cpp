@@ -17,18 +17,19 @@ int MulDivRounded(int value, int numerator, int denominator)
 FormScale::FormScale(int textHeight)
     : textHeight_(textHeight)
 {
-    if (textHeight <= 0)
+    if (textHeight <= 0) {
         throw std::invalid_argument("A font's text height must be positive");
+    }
 }
 
 int FormScale::FontHeightForDpi(int designHeight, double logicalDpi)
 {
-    return static_cast<int>(std::lround(designHeight * logicalDpi / DesignDpi));
+    return static_cast<int>(std::lround(designHeight * logicalDpi / kDesignDpi));
 }
 
 int FormScale::Apply(int designValue) const
 {
-    return MulDivRounded(designValue, textHeight_, DesignTextHeight);
+    return MulDivRounded(designValue, textHeight_, kDesignTextHeight);
 }
 
 QRect FormScale::Apply(const QRect& designRect) const
@@ -39,7 +40,7 @@ QRect FormScale::Apply(const QRect& designRect) const
 
 bool FormScale::IsIdentity() const
 {
-    return textHeight_ == DesignTextHeight;
+    return textHeight_ == kDesignTextHeight;
 }
 
 int FormScale::TextHeight() const

@@ -1,0 +1,742 @@
+#include "TStringGrid.h"
+
+#include "CodePage.h"
+
+#include <QFocusEvent>
+#include <QGlyphRun>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFocusRect>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kAutoScrollIntervalMs = 60;
+
+// The grid lines: silver between ordinary cells, black next to label cells.
+constexpr QColor kOrdinaryLineColour(0xC0, 0xC0, 0xC0);
+constexpr QColor kLabelLineColour(0x00, 0x00, 0x00);
+
+struct OptionName {
+    TStringGrid::Option option;
+    const char* name;
+};
+
+constexpr std::array kOptionTable{
+    OptionName{TStringGrid::Option::FixedVertLine, "FixedVertLine"},
+    OptionName{TStringGrid::Option::FixedHorzLine, "FixedHorzLine"},
+    OptionName{TStringGrid::Option::VertLine, "VertLine"},
+    OptionName{TStringGrid::Option::HorzLine, "HorzLine"},
+    OptionName{TStringGrid::Option::RangeSelect, "RangeSelect"},
+    OptionName{TStringGrid::Option::ThumbTracking, "ThumbTracking"},
+};
+
+// QRect::normalized() is off by one for corner points given the wrong way round.
+QRect CellRange(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , options_(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine |
+               Option::RangeSelect)
+    , cells_(static_cast<std::size_t>(colCount_ * rowCount_))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(false);
+    horizontalScrollBar()->setTracking(false);
+    verticalScrollBar()->setTracking(false);
+    autoScroll_.setInterval(kAutoScrollIntervalMs);
+    connect(&autoScroll_, &QTimer::timeout, this, &TStringGrid::AutoScrollStep);
+    rawFont_ = QRawFont::fromFont(font());
+    // The current cell's frame is the classic dotted one whatever style the application uses;
+    // the Windows style draws it in the inverse of the cell's colour.
+    focusStyle_ = QStyleFactory::create(QStringLiteral("Windows"));
+    if (focusStyle_) {
+        focusStyle_->setParent(this);
+    }
+    SetScrollBars(QStringLiteral("Both"));
+    UpdateScrollBars();
+}
+
+QString TStringGrid::ScrollBars() const
+{
+    switch (bars_) {
+    case Bars::None:
+        return QStringLiteral("None");
+    case Bars::Horizontal:
+        return QStringLiteral("Horizontal");
+    case Bars::Vertical:
+        return QStringLiteral("Vertical");
+    case Bars::Both:
+        break;
+    }
+    return QStringLiteral("Both");
+}
+
+QString TStringGrid::BorderStyle() const
+{
+    return border_ ? QStringLiteral("Single") : QStringLiteral("None");
+}
+
+QStringList TStringGrid::OptionNames() const
+{
+    QStringList names;
+    for (const auto& entry : kOptionTable) {
+        if (options_.testFlag(entry.option)) {
+            names << QString::fromLatin1(entry.name);
+        }
+    }
+    return names;
+}
+
+void TStringGrid::SetColCount(int count)
+{
+    if (count < 1) {
+        throw std::invalid_argument("TStringGrid: ColCount must be at least 1");
+    }
+    std::vector<std::string> cells(static_cast<std::size_t>(count * rowCount_));
+    for (int row = 0; row < rowCount_; ++row) {
+        for (int col = 0; col < std::min(count, colCount_); ++col) {
+            cells[static_cast<std::size_t>(row * count + col)] =
+                std::move(cells_[static_cast<std::size_t>(row * colCount_ + col)]);
+        }
+    }
+    cells_ = std::move(cells);
+    colCount_ = count;
+    fixedCols_ = std::min(fixedCols_, count - 1);
+    StructureChanged(false);
+}
+
+void TStringGrid::SetRowCount(int count)
+{
+    if (count < 1) {
+        throw std::invalid_argument("TStringGrid: RowCount must be at least 1");
+    }
+    // Rows are stored one after another, so the kept rows stay where they are.
+    cells_.resize(static_cast<std::size_t>(colCount_ * count));
+    rowCount_ = count;
+    fixedRows_ = std::min(fixedRows_, count - 1);
+    StructureChanged(false);
+}
+
+void TStringGrid::SetFixedCols(int count)
+{
+    if (count < 0 || count >= colCount_) {
+        throw std::invalid_argument("TStringGrid: FixedCols must be less than ColCount");
+    }
+    fixedCols_ = count;
+    StructureChanged(true);
+}
+
+void TStringGrid::SetFixedRows(int count)
+{
+    if (count < 0 || count >= rowCount_) {
+        throw std::invalid_argument("TStringGrid: FixedRows must be less than RowCount");
+    }
+    fixedRows_ = count;
+    StructureChanged(true);
+}
+
+void TStringGrid::SetDefaultColWidth(int pixels)
+{
+    if (pixels < 1) {
+        throw std::invalid_argument("TStringGrid: DefaultColWidth must be at least 1");
+    }
+    colWidth_ = pixels;
+    StructureChanged(false);
+}
+
+void TStringGrid::SetDefaultRowHeight(int pixels)
+{
+    if (pixels < 1) {
+        throw std::invalid_argument("TStringGrid: DefaultRowHeight must be at least 1");
+    }
+    rowHeight_ = pixels;
+    StructureChanged(false);
+}
+
+void TStringGrid::SetScrollBars(const QString& which)
+{
+    if (which == QLatin1String("None")) {
+        bars_ = Bars::None;
+    } else if (which == QLatin1String("Horizontal")) {
+        bars_ = Bars::Horizontal;
+    } else if (which == QLatin1String("Vertical")) {
+        bars_ = Bars::Vertical;
+    } else if (which == QLatin1String("Both")) {
+        bars_ = Bars::Both;
+    } else {
+        throw std::invalid_argument("TStringGrid: unknown ScrollBars value " + which.toStdString());
+    }
+    const bool horizontal = bars_ == Bars::Horizontal || bars_ == Bars::Both;
+    const bool vertical = bars_ == Bars::Vertical || bars_ == Bars::Both;
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TStringGrid::SetBorderStyle(const QString& style)
+{
+    if (style == QLatin1String("Single")) {
+        border_ = true;
+    } else if (style == QLatin1String("None")) {
+        border_ = false;
+    } else {
+        throw std::invalid_argument("TStringGrid: unknown BorderStyle " + style.toStdString());
+    }
+    // A Windows panel is exactly two pixels whatever the style, so the cells fit as designed.
+    setFrameStyle(border_ ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
+}
+
+void TStringGrid::SetOptionNames(const QStringList& names)
+{
+    OptionFlags options;
+    for (const QString& name : names) {
+        const auto entry = std::find_if(kOptionTable.begin(), kOptionTable.end(),
+                                        [&](const OptionName& o) { return name == QLatin1String(o.name); });
+        if (entry == kOptionTable.end()) {
+            throw std::invalid_argument("TStringGrid: unknown option " + name.toStdString());
+        }
+        options |= entry->option;
+    }
+    SetOptions(options);
+}
+
+void TStringGrid::SetOptions(OptionFlags options)
+{
+    options_ = options;
+    const bool tracking = options_.testFlag(Option::ThumbTracking);
+    horizontalScrollBar()->setTracking(tracking);
+    verticalScrollBar()->setTracking(tracking);
+    if (!options_.testFlag(Option::RangeSelect) && anchor_ != current_) {
+        const QRect old = Selection();
+        anchor_ = current_;
+        UpdateCells(old);
+        emit SelectionChanged(Selection());
+    }
+    viewport()->update();
+}
+
+void TStringGrid::CheckIndex(int col, int row) const
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) {
+        throw std::out_of_range("TStringGrid: cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                                ") is outside the grid");
+    }
+}
+
+std::string TStringGrid::Cell(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cells_[static_cast<std::size_t>(row * colCount_ + col)];
+}
+
+void TStringGrid::SetCell(int col, int row, std::string text)
+{
+    CheckIndex(col, row);
+    cells_[static_cast<std::size_t>(row * colCount_ + col)] = std::move(text);
+    UpdateCells(QRect(col, row, 1, 1));
+}
+
+std::optional<int> TStringGrid::ColumnLeft(int col) const
+{
+    if (col < 0 || col >= colCount_) {
+        return std::nullopt;
+    }
+    if (col < fixedCols_) {
+        return col * ColPitch();
+    }
+    if (col < LeftCol()) {
+        return std::nullopt;
+    }
+    return (fixedCols_ + col - LeftCol()) * ColPitch();
+}
+
+std::optional<int> TStringGrid::RowTop(int row) const
+{
+    if (row < 0 || row >= rowCount_) {
+        return std::nullopt;
+    }
+    if (row < fixedRows_) {
+        return row * RowPitch();
+    }
+    if (row < TopRow()) {
+        return std::nullopt;
+    }
+    return (fixedRows_ + row - TopRow()) * RowPitch();
+}
+
+std::optional<int> TStringGrid::ColumnAt(int x) const
+{
+    if (x < 0) {
+        return std::nullopt;
+    }
+    const int slot = x / ColPitch();
+    const int col = slot < fixedCols_ ? slot : LeftCol() + slot - fixedCols_;
+    if (col >= colCount_) {
+        return std::nullopt;
+    }
+    return col;
+}
+
+std::optional<int> TStringGrid::RowAt(int y) const
+{
+    if (y < 0) {
+        return std::nullopt;
+    }
+    const int slot = y / RowPitch();
+    const int row = slot < fixedRows_ ? slot : TopRow() + slot - fixedRows_;
+    if (row >= rowCount_) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+QRect TStringGrid::CellRect(int col, int row) const
+{
+    const auto left = ColumnLeft(col);
+    const auto top = RowTop(row);
+    if (!left || !top) {
+        return {};
+    }
+    return QRect(*left, *top, colWidth_, rowHeight_);
+}
+
+std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
+{
+    const auto col = ColumnAt(viewportPos.x());
+    const auto row = RowAt(viewportPos.y());
+    if (!col || !row) {
+        return std::nullopt;
+    }
+    return QPoint(*col, *row);
+}
+
+int TStringGrid::WholeColumnsInView() const
+{
+    return std::max(1, (viewport()->width() - fixedCols_ * ColPitch()) / ColPitch());
+}
+
+int TStringGrid::WholeRowsInView() const
+{
+    return std::max(1, (viewport()->height() - fixedRows_ * RowPitch()) / RowPitch());
+}
+
+void TStringGrid::SetCurrentCell(int col, int row)
+{
+    CheckIndex(col, row);
+    if (IsFixed(QPoint(col, row))) {
+        throw std::out_of_range("TStringGrid: label cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                                ") cannot become current");
+    }
+    MoveCurrent(QPoint(col, row), false);
+}
+
+QRect TStringGrid::Selection() const
+{
+    return CellRange(anchor_, current_);
+}
+
+int TStringGrid::LeftCol() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int TStringGrid::TopRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TStringGrid::MoveCurrent(QPoint target, bool extendSelection)
+{
+    if (!HasOrdinaryCells()) {
+        return;
+    }
+    target.setX(std::clamp(target.x(), fixedCols_, colCount_ - 1));
+    target.setY(std::clamp(target.y(), fixedRows_, rowCount_ - 1));
+    const QPoint oldCurrent = current_;
+    const QRect oldSelection = Selection();
+    current_ = target;
+    if (!extendSelection || !options_.testFlag(Option::RangeSelect)) {
+        anchor_ = target;
+    }
+    // Both the old and the new range are repainted before a scroll, which repaints everything anyway.
+    UpdateCells(oldSelection);
+    UpdateCells(Selection());
+    ScrollIntoView(current_);
+    if (current_ != oldCurrent) {
+        emit CurrentCellChanged(current_.x(), current_.y());
+    }
+    if (Selection() != oldSelection) {
+        emit SelectionChanged(Selection());
+    }
+}
+
+void TStringGrid::ScrollIntoView(QPoint cell)
+{
+    const int left = LeftCol();
+    if (cell.x() < left) {
+        horizontalScrollBar()->setValue(cell.x());
+    } else if (cell.x() >= left + WholeColumnsInView()) {
+        horizontalScrollBar()->setValue(cell.x() - WholeColumnsInView() + 1);
+    }
+    const int top = TopRow();
+    if (cell.y() < top) {
+        verticalScrollBar()->setValue(cell.y());
+    } else if (cell.y() >= top + WholeRowsInView()) {
+        verticalScrollBar()->setValue(cell.y() - WholeRowsInView() + 1);
+    }
+}
+
+void TStringGrid::UpdateCells(QRect cells)
+{
+    // Only the part of the range in view: label cells, then the scrolled columns and rows up to the edge.
+    const int lastCol = std::min(colCount_ - 1, LeftCol() + viewport()->width() / ColPitch());
+    const int lastRow = std::min(rowCount_ - 1, TopRow() + viewport()->height() / RowPitch());
+    const auto clampToView = [](int first, int last, int fixed, int firstScrolled, int lastInView) {
+        if (first >= fixed) {
+            first = std::max(first, firstScrolled);
+        }
+        return std::pair(first, std::min(last, lastInView));
+    };
+    const auto [col0, col1] = clampToView(cells.left(), cells.right(), fixedCols_, LeftCol(), lastCol);
+    const auto [row0, row1] = clampToView(cells.top(), cells.bottom(), fixedRows_, TopRow(), lastRow);
+    if (col0 > col1 || row0 > row1) {
+        return;
+    }
+    const QRect first = CellRect(col0, row0);
+    const QRect last = CellRect(col1, row1);
+    if (first.isNull() || last.isNull()) {
+        // A range that spans labels and scrolled-away cells: not worth a finer split.
+        viewport()->update();
+        return;
+    }
+    viewport()->update(first.united(last).adjusted(0, 0, 1, 1));
+}
+
+void TStringGrid::StructureChanged(bool toFirstOrdinaryCell)
+{
+    const QRect oldSelection = Selection();
+    const QPoint oldCurrent = current_;
+    if (toFirstOrdinaryCell) {
+        current_ = QPoint(fixedCols_, fixedRows_);
+    } else {
+        current_.setX(std::clamp(current_.x(), fixedCols_, colCount_ - 1));
+        current_.setY(std::clamp(current_.y(), fixedRows_, rowCount_ - 1));
+    }
+    anchor_ = current_;
+    UpdateScrollBars();
+    if (toFirstOrdinaryCell) {
+        horizontalScrollBar()->setValue(fixedCols_);
+        verticalScrollBar()->setValue(fixedRows_);
+    }
+    viewport()->update();
+    if (current_ != oldCurrent) {
+        emit CurrentCellChanged(current_.x(), current_.y());
+    }
+    if (Selection() != oldSelection) {
+        emit SelectionChanged(Selection());
+    }
+}
+
+void TStringGrid::UpdateScrollBars()
+{
+    // The last position shows the last column (row) whole at the far edge.
+    const int maxLeft = std::max(fixedCols_, colCount_ - WholeColumnsInView());
+    const int maxTop = std::max(fixedRows_, rowCount_ - WholeRowsInView());
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(std::min(fixedCols_, colCount_ - 1), maxLeft);
+    horizontal->setPageStep(WholeColumnsInView());
+    horizontal->setSingleStep(1);
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(std::min(fixedRows_, rowCount_ - 1), maxTop);
+    vertical->setPageStep(WholeRowsInView());
+    vertical->setSingleStep(1);
+}
+
+void TStringGrid::DragTo(QPoint viewportPos)
+{
+    // Over the labels or past the last whole cell the range stops at the edge of the view, and
+    // while there is more to reach that way the view scrolls one step per tick of the timer.
+    const int firstVisibleCol = LeftCol();
+    const int lastWholeCol = std::min(colCount_ - 1, LeftCol() + WholeColumnsInView() - 1);
+    const int firstVisibleRow = TopRow();
+    const int lastWholeRow = std::min(rowCount_ - 1, TopRow() + WholeRowsInView() - 1);
+    const auto edge = [](int pos, int labelsEnd, int lastWholeEnd, int first, int last, int lowest, int highest,
+                         std::optional<int> under, int& target) {
+        if (pos < labelsEnd) {
+            target = first;
+            return first > lowest ? -1 : 0;
+        }
+        if (pos >= lastWholeEnd) {
+            target = last;
+            return last < highest ? 1 : 0;
+        }
+        if (under) {
+            target = *under;
+        }
+        return 0;
+    };
+    QPoint target = current_;
+    dragDirection_.setX(edge(viewportPos.x(), fixedCols_ * ColPitch(),
+                             (fixedCols_ + lastWholeCol - firstVisibleCol + 1) * ColPitch(), firstVisibleCol,
+                             lastWholeCol, fixedCols_, colCount_ - 1, ColumnAt(viewportPos.x()), target.rx()));
+    dragDirection_.setY(edge(viewportPos.y(), fixedRows_ * RowPitch(),
+                             (fixedRows_ + lastWholeRow - firstVisibleRow + 1) * RowPitch(), firstVisibleRow,
+                             lastWholeRow, fixedRows_, rowCount_ - 1, RowAt(viewportPos.y()), target.ry()));
+    MoveCurrent(target, true);
+    if (dragDirection_.isNull()) {
+        autoScroll_.stop();
+    } else if (!autoScroll_.isActive()) {
+        autoScroll_.start();
+    }
+}
+
+void TStringGrid::AutoScrollStep()
+{
+    if (!dragging_ || dragDirection_.isNull()) {
+        autoScroll_.stop();
+        return;
+    }
+    const QPoint before = current_;
+    MoveCurrent(current_ + dragDirection_, true);
+    if (current_ == before) {
+        autoScroll_.stop();
+    }
+}
+
+void TStringGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, palette().brush(QPalette::Base));
+
+    const int firstSlotX = dirty.left() / ColPitch();
+    const int lastSlotX = dirty.right() / ColPitch();
+    const int firstSlotY = dirty.top() / RowPitch();
+    const int lastSlotY = dirty.bottom() / RowPitch();
+    const QRect selected = Selection();
+    for (int slotY = firstSlotY; slotY <= lastSlotY; ++slotY) {
+        const auto row = RowAt(slotY * RowPitch());
+        if (!row) {
+            break;
+        }
+        for (int slotX = firstSlotX; slotX <= lastSlotX; ++slotX) {
+            const auto col = ColumnAt(slotX * ColPitch());
+            if (!col) {
+                break;
+            }
+            PaintCell(painter, QPoint(*col, *row), selected);
+        }
+    }
+}
+
+void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
+{
+    const QRect area = CellRect(cell.x(), cell.y());
+    const bool fixed = IsFixed(cell);
+    const bool highlighted = !fixed && cell != current_ && selected.contains(cell);
+    const QPalette& pal = palette();
+    const QPalette::ColorRole background = fixed         ? QPalette::Button
+                                           : highlighted ? QPalette::Highlight
+                                                         : QPalette::Base;
+    const QPalette::ColorRole foreground = fixed         ? QPalette::ButtonText
+                                           : highlighted ? QPalette::HighlightedText
+                                                         : QPalette::Text;
+    painter.fillRect(area, pal.brush(background));
+    PaintText(painter, area, cells_[static_cast<std::size_t>(cell.y() * colCount_ + cell.x())], pal.color(foreground));
+    if (fixed) {
+        qDrawShadePanel(&painter, area, pal, false, 1);
+    }
+
+    // Each cell owns the line to its right and the one below it, the corner pixel included.
+    // Every line of a label cell borders a label cell; the lines of an ordinary cell border only
+    // ordinary cells, because all cells right of and below one are ordinary too.
+    const QColor lineColour = fixed ? kLabelLineColour : kOrdinaryLineColour;
+    const bool vertical = options_.testFlag(fixed ? Option::FixedVertLine : Option::VertLine);
+    const bool horizontal = options_.testFlag(fixed ? Option::FixedHorzLine : Option::HorzLine);
+    if (vertical) {
+        painter.fillRect(QRect(area.right() + 1, area.top(), 1, area.height() + 1), lineColour);
+    }
+    if (horizontal) {
+        painter.fillRect(QRect(area.left(), area.bottom() + 1, area.width() + 1, 1), lineColour);
+    }
+
+    if (cell == current_ && hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = area;
+        option.backgroundColor = pal.color(background);
+        // The grid always shows where the current cell is, not only after keyboard navigation.
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        painter.save();
+        painter.setClipRect(area);
+        const QStyle* focusStyle = focusStyle_ ? focusStyle_ : style();
+        focusStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        painter.restore();
+    }
+}
+
+void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour)
+{
+    if (bytes.empty() || !rawFont_.isValid()) {
+        return;
+    }
+    // One character per byte (codes 128..255 in code page 1250), so each byte gets its own glyph
+    // and none acts as a control character.
+    const QString text = DecodeCp1250(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+
+    QList<quint32> glyphs(text.size());
+    int glyphCount = static_cast<int>(glyphs.size());
+    if (!rawFont_.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), glyphs.data(), &glyphCount)) {
+        return;
+    }
+    glyphs.resize(glyphCount);
+    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF pen;
+    for (const QPointF& advance : advances) {
+        positions.append(pen);
+        pen += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+
+    // The text box starts 2 pixels inside the cell's corner; the glyphs hang from the baseline.
+    const QPointF baseline(cellArea.left() + 2, cellArea.top() + 2 + fontMetrics().ascent());
+    painter.save();
+    painter.setClipRect(cellArea);
+    painter.setPen(colour);
+    painter.drawGlyphRun(baseline, run);
+    painter.restore();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    QPoint target = current_;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target.rx() -= 1;
+        break;
+    case Qt::Key_Right:
+        target.rx() += 1;
+        break;
+    case Qt::Key_Up:
+        target.ry() -= 1;
+        break;
+    case Qt::Key_Down:
+        target.ry() += 1;
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        // The view and the current cell move by the same page, so the cell keeps its place on screen.
+        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * WholeRowsInView();
+        verticalScrollBar()->setValue(TopRow() + page);
+        target.ry() += page;
+        break;
+    }
+    case Qt::Key_Home:
+        target.setX(fixedCols_);
+        if (control) {
+            target.setY(fixedRows_);
+        }
+        break;
+    case Qt::Key_End:
+        target.setX(colCount_ - 1);
+        if (control) {
+            target.setY(rowCount_ - 1);
+        }
+        break;
+    default:
+        // No editor: typed keys are left to the window.
+        event->ignore();
+        return;
+    }
+    MoveCurrent(target, shift);
+    event->accept();
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const auto cell = CellAt(event->position().toPoint());
+    if (!cell || IsFixed(*cell)) {
+        return;
+    }
+    MoveCurrent(*cell, event->modifiers().testFlag(Qt::ShiftModifier));
+    dragging_ = true;
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_) {
+        return;
+    }
+    DragTo(event->position().toPoint());
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    dragging_ = false;
+    autoScroll_.stop();
+}
+
+// The base handlers would repaint the whole control; only the focus frame changes.
+void TStringGrid::focusInEvent(QFocusEvent*)
+{
+    UpdateCells(QRect(current_, QSize(1, 1)));
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent*)
+{
+    dragging_ = false;
+    autoScroll_.stop();
+    UpdateCells(QRect(current_, QSize(1, 1)));
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TStringGrid::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        rawFont_ = QRawFont::fromFont(font());
+        viewport()->update();
+    }
+}
+
+void TStringGrid::scrollContentsBy(int, int)
+{
+    // Label rows and columns stay while the rest moves, so the whole view is drawn again.
+    viewport()->update();
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QRawFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QStyle;
+
+// A table of single-byte texts with label (fixed) columns at the left and label rows at the top.
+// Cells are addressed (column, row) from 0 at the top left; label cells are the first FixedCols
+// columns and the first FixedRows rows. Scrolling moves whole columns and rows past the labels;
+// the scroll bars' values are the first visible ordinary column and row. There is no editor:
+// the user moves the current cell, selects a range and scrolls.
+class TStringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+    Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
+    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
+    Q_PROPERTY(int FixedCols READ FixedCols WRITE SetFixedCols)
+    Q_PROPERTY(int FixedRows READ FixedRows WRITE SetFixedRows)
+    Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
+    Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
+    Q_PROPERTY(QString ScrollBars READ ScrollBars WRITE SetScrollBars)
+    Q_PROPERTY(QString BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(QStringList Options READ OptionNames WRITE SetOptionNames)
+
+public:
+    // Names as they appear in a design's "Options" list. A grid line that is switched off leaves its
+    // pixel in the window colour; the pixel itself is always there.
+    enum class Option {
+        FixedVertLine = 0x01,
+        FixedHorzLine = 0x02,
+        VertLine = 0x04,
+        HorzLine = 0x08,
+        RangeSelect = 0x10,
+        ThumbTracking = 0x20, // without it a dragged scroll box moves the view only when released
+    };
+    Q_DECLARE_FLAGS(OptionFlags, Option)
+
+    explicit TStringGrid(QWidget* parent = nullptr);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    int DefaultColWidth() const { return colWidth_; }
+    int DefaultRowHeight() const { return rowHeight_; }
+    QString ScrollBars() const;
+    QString BorderStyle() const;
+    QStringList OptionNames() const;
+    OptionFlags Options() const { return options_; }
+
+    // Counts must be at least 1; shrinking below the label count takes labels away. Texts in cells
+    // that stay are kept. Throws std::invalid_argument for a count below 1.
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    // 0 <= count < ColCount() (RowCount()), else std::invalid_argument. Moves the current cell and
+    // the view to the first ordinary cell.
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
+    // Pixels without the grid line that follows each cell; at least 1, else std::invalid_argument.
+    void SetDefaultColWidth(int pixels);
+    void SetDefaultRowHeight(int pixels);
+    // "None", "Horizontal", "Vertical" or "Both"; else std::invalid_argument.
+    void SetScrollBars(const QString& which);
+    // "Single" (a sunken edge inside the bounds) or "None"; else std::invalid_argument.
+    void SetBorderStyle(const QString& style);
+    // Names from Option; an unknown name throws std::invalid_argument.
+    void SetOptionNames(const QStringList& names);
+    void SetOptions(OptionFlags options);
+
+    // Exactly the bytes that were set, code 0 included. Indexes outside the grid throw std::out_of_range.
+    std::string Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
+
+    // The one pair of geometry functions. CellRect is in viewport coordinates and leaves out the grid
+    // lines after the cell; it is null for a cell outside the grid or scrolled away before the first
+    // column (row) in view, and lies past the viewport's edge for a cell not yet scrolled into view.
+    // CellAt gives the cell whose area (its lines included) holds the point, if any.
+    QRect CellRect(int col, int row) const;
+    std::optional<QPoint> CellAt(QPoint viewportPos) const;
+
+    // x = column, y = row.
+    QPoint CurrentCell() const { return current_; }
+    // Makes an ordinary cell current and the selection just that cell; label cells and indexes
+    // outside the grid throw std::out_of_range.
+    void SetCurrentCell(int col, int row);
+    // The selected cells, current cell included: left/right are columns, top/bottom rows.
+    QRect Selection() const;
+    // The first ordinary column and row in view.
+    int LeftCol() const;
+    int TopRow() const;
+
+signals:
+    void CurrentCellChanged(int col, int row);
+    void SelectionChanged(QRect cells);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    enum class Bars {
+        None,
+        Horizontal,
+        Vertical,
+        Both
+    };
+
+    int ColPitch() const { return colWidth_ + 1; }
+    int RowPitch() const { return rowHeight_ + 1; }
+    bool IsFixed(QPoint cell) const { return cell.x() < fixedCols_ || cell.y() < fixedRows_; }
+    bool HasOrdinaryCells() const { return fixedCols_ < colCount_ && fixedRows_ < rowCount_; }
+    void CheckIndex(int col, int row) const;
+
+    // One axis of the geometry: the left (top) pixel of a column (row) in view, and back.
+    std::optional<int> ColumnLeft(int col) const;
+    std::optional<int> RowTop(int row) const;
+    std::optional<int> ColumnAt(int x) const;
+    std::optional<int> RowAt(int y) const;
+    // How many ordinary columns (rows) fit whole beside (below) the labels; at least 1.
+    int WholeColumnsInView() const;
+    int WholeRowsInView() const;
+
+    // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
+    // extending a range, scrolls the cell into view, signals and repaints what changed.
+    void MoveCurrent(QPoint target, bool extendSelection);
+    void ScrollIntoView(QPoint cell);
+    void UpdateCells(QRect cells);
+    void StructureChanged(bool toFirstOrdinaryCell);
+    void UpdateScrollBars();
+    void DragTo(QPoint viewportPos);
+    void AutoScrollStep();
+
+    void PaintCell(QPainter& painter, QPoint cell, QRect selected);
+    void PaintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour);
+
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+    int colWidth_ = 64;
+    int rowHeight_ = 24;
+    Bars bars_ = Bars::Both;
+    bool border_ = true;
+    OptionFlags options_;
+    std::vector<std::string> cells_; // row by row, colCount_ to a row
+    QPoint current_{1, 1};
+    QPoint anchor_{1, 1};
+    bool dragging_ = false;
+    QPoint dragDirection_;
+    QTimer autoScroll_;
+    QRawFont rawFont_; // of font(); refreshed when the font changes
+    QStyle* focusStyle_ = nullptr; // owned; null when the Windows style is not built in
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::OptionFlags)
