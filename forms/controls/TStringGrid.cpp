@@ -246,6 +246,12 @@ std::string TStringGrid::Cell(int col, int row) const
     return cells_[static_cast<std::size_t>(row * colCount_ + col)];
 }
 
+QString TStringGrid::CellText(int col, int row) const
+{
+    const std::string bytes = Cell(col, row);
+    return DecodeCp1250(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 void TStringGrid::SetCell(int col, int row, std::string text)
 {
     CheckIndex(col, row);
@@ -559,7 +565,7 @@ void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
                                            : highlighted ? QPalette::HighlightedText
                                                          : QPalette::Text;
     painter.fillRect(area, pal.brush(background));
-    PaintText(painter, area, cells_[static_cast<std::size_t>(cell.y() * colCount_ + cell.x())], pal.color(foreground));
+    PaintText(painter, area, CellText(cell.x(), cell.y()), pal.color(foreground));
     if (fixed) {
         qDrawShadePanel(&painter, area, pal, false, 1);
     }
@@ -592,14 +598,12 @@ void TStringGrid::PaintCell(QPainter& painter, QPoint cell, QRect selected)
     }
 }
 
-void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour)
+void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const QString& text, const QColor& colour)
 {
-    if (bytes.empty() || !rawFont_.isValid()) {
+    // Each character gets its own glyph, and none acts as a control character.
+    if (text.isEmpty() || !rawFont_.isValid()) {
         return;
     }
-    // One character per byte (codes 128..255 in code page 1250), so each byte gets its own glyph
-    // and none acts as a control character.
-    const QString text = DecodeCp1250(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 
     QList<quint32> glyphs(text.size());
     int glyphCount = static_cast<int>(glyphs.size());

@@ -80,6 +80,9 @@ public:
     // Exactly the bytes that were set, code 0 included. Indexes outside the grid throw std::out_of_range.
     std::string Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
+    // The cell's text as the grid draws it: one character per byte, decoded by code page 1250
+    // (codes 0 to 31 stay U+0000 to U+001F). Indexes outside the grid throw std::out_of_range.
+    QString CellText(int col, int row) const;
 
     // The one pair of geometry functions. CellRect is in viewport coordinates and leaves out the grid
     // lines after the cell; it is null for a cell outside the grid or scrolled away before the first
@@ -149,7 +152,7 @@ private:
     void AutoScrollStep();
 
     void PaintCell(QPainter& painter, QPoint cell, QRect selected);
-    void PaintText(QPainter& painter, QRect cellArea, const std::string& bytes, const QColor& colour);
+    void PaintText(QPainter& painter, QRect cellArea, const QString& text, const QColor& colour);
 
     int colCount_ = 5;
     int rowCount_ = 5;
