@@ -44,6 +44,17 @@ QList<AccessibleEventLog::Entry> AccessibleEventLog::OfType(QAccessible::Event t
     return found;
 }
 
+QStringList AccessibleEventLog::ChildNames(QAccessible::Event type, const QObject* object) const
+{
+    QStringList names;
+    for (const Entry& entry : entries_) {
+        if (entry.type == type && entry.object == object && entry.child >= 0) {
+            names.append(entry.name);
+        }
+    }
+    return names;
+}
+
 void AccessibleEventLog::Record(QAccessibleEvent* event)
 {
     if (!current) {

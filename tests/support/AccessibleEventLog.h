@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 // Listens in process as an assistive technology's bridge would: while one lives, the platform's
 // accessibility is on and every event that the widgets send is recorded, with what its target
@@ -25,6 +26,9 @@ public:
 
     const QList<Entry>& Entries() const { return entries_; }
     QList<Entry> OfType(QAccessible::Event type) const;
+    // The names, as they were when sent, of the children of object that events of type were for:
+    // what a screen reader says as, for example, the focus moves from cell to cell.
+    QStringList ChildNames(QAccessible::Event type, const QObject* object) const;
     void Clear() { entries_.clear(); }
 
 private:

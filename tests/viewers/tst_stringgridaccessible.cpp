@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -88,22 +87,6 @@ Places PlacesOf(const QList<QAccessibleInterface*>& cells)
     return places;
 }
 
-// The cells whose state has the flag, row by row.
-Places CellsWhere(TStringGrid& grid, const std::function<bool(const QAccessible::State&)>& flag)
-{
-    Places places;
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            if (flag(AccessibleCell(grid, QPoint(col, row))->state())) {
-                places.append(QPoint(col, row));
-            }
-        }
-    }
-    return places;
-}
-
-const auto kFocused = [](const QAccessible::State& state) { return bool(state.focused); };
-const auto kSelected = [](const QAccessible::State& state) { return bool(state.selected); };
 const auto kFocusable = [](const QAccessible::State& state) { return bool(state.focusable); };
 const auto kSelectable = [](const QAccessible::State& state) { return bool(state.selectable); };
 const auto kInvisible = [](const QAccessible::State& state) { return bool(state.invisible); };
@@ -295,18 +278,17 @@ void TestStringGridAccessible::statesFollowFocusAndSelection()
     TStringGrid& grid = *made->grid;
     QAccessibleTableInterface* table = AccessibleTable(grid);
     QVERIFY(ShowWithGridFocused(*made));
-    QCOMPARE(CellsWhere(grid, kFocused), (Places{{1, 2}}));
-    QCOMPARE(CellsWhere(grid, kSelected), (Places{{1, 2}}));
+    QCOMPARE(FocusedCells(grid), (Places{{1, 2}}));
+    QCOMPARE(SelectedCells(grid), (Places{{1, 2}}));
     // Every ordinary cell, and no label cell, can take the focus and the selection.
-    const Places ordinary{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3},
-                          {1, 4}, {2, 4}, {3, 4}, {4, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5}};
-    QCOMPARE(CellsWhere(grid, kSelectable), ordinary);
-    QCOMPARE(CellsWhere(grid, kFocusable), ordinary);
+    const Places ordinary = CellsOf(QRect(QPoint(1, 2), QPoint(4, 5)));
+    QCOMPARE(AccessibleCellsWhere(grid, kSelectable), ordinary);
+    QCOMPARE(AccessibleCellsWhere(grid, kFocusable), ordinary);
 
     Press(grid, {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}});
-    QCOMPARE(CellsWhere(grid, kFocused), (Places{{2, 3}}));
+    QCOMPARE(FocusedCells(grid), (Places{{2, 3}}));
     const Places range{{1, 2}, {2, 2}, {1, 3}, {2, 3}};
-    QCOMPARE(CellsWhere(grid, kSelected), range);
+    QCOMPARE(SelectedCells(grid), range);
     QCOMPARE(table->selectedCellCount(), 4);
     QCOMPARE(PlacesOf(table->selectedCells()), range);
     QVERIFY(AccessibleCell(grid, QPoint(2, 3))->tableCellInterface()->isSelected());
@@ -330,7 +312,7 @@ void TestStringGridAccessible::statesFollowFocusAndSelection()
     // The current cell is focused only while the grid has the keyboard focus.
     made->edit->setFocus(Qt::TabFocusReason);
     QVERIFY(!grid.hasFocus());
-    QCOMPARE(CellsWhere(grid, kFocused), Places{});
+    QCOMPARE(FocusedCells(grid), Places{});
     QCOMPARE(table->selectedCellCount(), 16);
 }
 
@@ -443,8 +425,7 @@ void TestStringGridAccessible::placesOnScreen()
     const QPoint outside = grid.mapToGlobal(QPoint(grid.width() + 5, 5));
     QCOMPARE(table->childAt(outside.x(), outside.y()), nullptr);
     // Rows 4 and 5 lie below the view; labels and the rows above are in it.
-    QCOMPARE(CellsWhere(grid, kInvisible),
-             (Places{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+    QCOMPARE(AccessibleCellsWhere(grid, kInvisible), CellsOf(QRect(QPoint(0, 4), QPoint(4, 5))));
     // Label cells take no action; an assistive technology cannot select whole rows or columns.
     QVERIFY(AccessibleCell(grid, QPoint(2, 0))->actionInterface()->actionNames().isEmpty());
     QVERIFY(!AccessibleTable(grid)->selectRow(3));
