@@ -40,7 +40,8 @@ void TStringGridAccessibleEvents::Update()
         return;
     }
     if (selection_ != oldSelection) {
-        const QRect touched = selection_.united(oldSelection);
+        // A smaller grid leaves part of the old range out; its cells are gone, not unselected.
+        const QRect touched = selection_.united(oldSelection) & QRect(0, 0, grid_->ColCount(), grid_->RowCount());
         for (int row = touched.top(); row <= touched.bottom(); ++row) {
             for (int col = touched.left(); col <= touched.right(); ++col) {
                 const QPoint cell(col, row);

@@ -138,6 +138,7 @@ private slots:
     void eventsAsCurrentCellMoves_data();
     void eventsAsCurrentCellMoves();
     void focusEventForCurrentCellOnlyWithFocus();
+    void smallerGridTellsOnlyOfCellsStillThere();
     void cellActionsMoveSelection_data();
     void cellActionsMoveSelection();
     void placesOnScreen();
@@ -367,6 +368,18 @@ void TestStringGridAccessible::focusEventForCurrentCellOnlyWithFocus()
     grid.setFocus(Qt::TabFocusReason);
     QCOMPARE(HeardFrom(grid, log), (QStringList{"focus 3,3 á, 225", "focus grid"}));
     QCOMPARE(PlaceOf(QAccessible::queryAccessibleInterface(&grid)->focusChild()), QPoint(3, 3));
+}
+
+void TestStringGridAccessible::smallerGridTellsOnlyOfCellsStillThere()
+{
+    auto made = MakeGridWindow();
+    TStringGrid& grid = *made->grid;
+    grid.SetCurrentCell(4, 3);
+    AccessibleEventLog log;
+    // Three columns: the current cell moves into the last one that is left.
+    grid.SetColCount(3);
+    QCOMPARE(grid.CurrentCell(), QPoint(2, 3));
+    QCOMPARE(HeardFrom(grid, log), (QStringList{"add 2,3", "selection changed"}));
 }
 
 void TestStringGridAccessible::cellActionsMoveSelection_data()
