@@ -1,4 +1,6 @@
 #pragma once
+#include "TStringGrid.h"
+
 #include <QAccessible>
 #include <QList>
 #include <QPoint>
@@ -6,8 +8,6 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
-class TStringGrid;
 
 // One cell of a TStringGrid as an assistive technology sees it. Its role is Cell, ColumnHeader
 // for a cell of a label row, RowHeader for one of a label column. Its name is what a person hears
