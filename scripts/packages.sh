@@ -28,7 +28,9 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev imagemagick
                 fonts-dejavu-core fonts-dejavu-extra)
 # What the tests need besides: the formatter, a display server and tools that drive real windows,
-# jq to read a design, the desktop entry and metainfo validators, and what builds a Debian package.
-TEST_PACKAGES=(clang-format xvfb xdotool xclip x11-utils jq desktop-file-utils appstream dpkg-dev)
+# jq to read a design, the desktop entry and metainfo validators, what builds a Debian package, and
+# Qt's translations.
+TEST_PACKAGES=(clang-format xvfb xdotool xclip x11-utils jq desktop-file-utils appstream dpkg-dev
+               qt6-translations-l10n)
 # What the reliability checks need: clang and libFuzzer for the fuzz targets, libfiu for injected faults.
 FUZZ_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libfuzzer-14-dev libfiu-dev fiu-utils)
