@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Run:  bench/run_benchmark.sh [SIZE_MIB=256] [RUNS=9] [KINDS="random same bitmap text"]
+# Run:  bench/run_benchmark.sh [SIZE_MIB=256] [RUNS=9] [KINDS="random same bitmap text"] [LEVELS=all here]
 #
-# Times the codec against cp and lz4 on four kinds of file (random bytes, one byte repeated,
-# bitmap-like runs of about 8 bytes, plain text), all page-cached. Each round times every
-# command once, in turn, so that all of them see the same machine load; the median and the
-# minimum over the rounds are reported, with the codec's time as a ratio to cp and to lz4:
-#   pack:   runpack pack  vs  cp PLAIN  and  lz4 -1
-#   unpack: runpack unpack vs  cp PLAIN  and  lz4 -d
-# Every timed command first removes its target, so that each tool writes a fresh file.
+# Times the codec on four kinds of page-cached file (random bytes, one byte repeated, bitmap-like
+# runs of about 8 bytes, plain text), at every level of inner loops this processor runs (each one
+# forced with --loops), against plain tools doing the same amount of work:
+#   null   the codec's own work, output to /dev/null, against `cat PLAIN >/dev/null`
+#   floor  a whole operation into a fresh file, against reading its input with cat plus writing
+#          its output's size with `dd bs=1M` from /dev/zero into a fresh file
+#   cp     the whole operation against `cp PLAIN`
+#   lz4    the whole operation against `lz4 -1` (pack) and `lz4 -d` (unpack)
+# Each round times every command once, in turn, so that all of them see the same machine load;
+# a ratio is the median over the rounds of the ratio within each round, a time the median.
+# Every timed command that writes a file first removes it, so each tool writes a fresh one.
 # Files go to $BENCH_DIR, by default /dev/shm/runpack-bench when that memory file system has room
 # for them, else bench/out/ (git-ignored); they are deleted at the end. A memory file system keeps
 # disk write-back, which comes and goes with other users of the disk, out of the figures.
@@ -17,13 +21,14 @@ cd "$(dirname "$0")/.."
 size_mib=${1:-256}
 runs=${2:-9}
 kinds=${3:-random same bitmap text}
+levels=${4:-}
 build=build-bench
 
 # Room for one round: the plain file, its packed forms (up to twice as large) and a target.
 needed_kib=$((size_mib * 1024 * 6))
 if [[ -z ${BENCH_DIR:-} ]]; then
   BENCH_DIR=bench/out
-  if [[ -d /dev/shm ]] && (( $(df -Pk /dev/shm | awk 'NR == 2 { print $4 }') > needed_kib )); then
+  if [[ -d /dev/shm ]] && (($(df -Pk /dev/shm | awk 'NR == 2 { print $4 }') > needed_kib)); then
     BENCH_DIR=/dev/shm/runpack-bench
   fi
 fi
@@ -32,26 +37,47 @@ out=$BENCH_DIR/run.$$
 cmake -S . -B "$build" -DBUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target runpack_cli make_bench_data >/dev/null
 cli=$build/bin/runpack_cli
+if [[ -z $levels ]]; then
+  levels=$("$cli" --help 2>&1 | sed -n 's/^ *levels here: *//p' || true)
+fi
 
 mkdir -p "$out"
 trap 'rm -rf "$out"' EXIT
+printf 'x' >"$out/one"
 
-# Prints the wall-clock seconds of the command, its output thrown away; the target is removed first.
+# Prints the wall-clock seconds of the command, its output thrown away.
 time_one() {
-  local target=$1; shift
-  rm -f "$target"
   local TIMEFORMAT='%3R'
   { time "$@" >/dev/null; } 2>&1
 }
 
-# The median or the minimum of a column of numbers. The minimum shows the cost of the work itself
-# on a busy machine (other users, and virtual machines where newly used memory is slow to touch).
-statistic() {
-  sort -g | awk -v s="$1" '{ v[NR] = $1 }
-    END { print s == "min" ? v[1] : (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# The floor of an operation: read its input, write its output's size into a fresh file.
+floor() {  # floor INPUT OUTPUT_BYTES TARGET
+  cat "$1" >/dev/null
+  rm -f "$3"
+  dd if=/dev/zero of="$3" bs=1M count=$(($2 >> 20)) status=none
+  if (($2 & 0xFFFFF)); then
+    dd if=/dev/zero of="$3" bs=$(($2 & 0xFFFFF)) count=1 oflag=append conv=notrunc status=none
+  fi
 }
 
-printf '%-7s %-7s %-6s %8s %8s %8s %8s %8s %12s\n' kind step of runpack cp lz4 'x cp' 'x lz4' packed/plain
+fresh() {  # fresh TARGET COMMAND...: the command with its target removed first
+  rm -f "$1"
+  shift
+  "$@"
+}
+
+# Median of the column of numbers on standard input.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Median over the rounds of the ratio a/b within each round: two files of one time per line.
+ratio() {
+  paste "$1" "$2" | awk '{ print $1 / $2 }' | median
+}
+
+printf '%-7s %-7s %-12s %8s %8s %8s %8s %8s %8s\n' kind step level 'null s' 'x cat' 'file s' 'x floor' 'x cp' 'x lz4'
 for kind in $kinds; do
   plain=$out/$kind.plain
   "$build"/bin/make_bench_data "$kind" "$size_mib" "$plain"
@@ -61,25 +87,40 @@ for kind in $kinds; do
   # and in the page cache.
   sync "$plain" "$out/$kind.rp" "$out/$kind.lz4"
   cat "$plain" "$out/$kind.rp" "$out/$kind.lz4" >/dev/null
-  ratio=$(awk -v p="$(stat -c %s "$out/$kind.rp")" -v s="$(stat -c %s "$plain")" 'BEGIN { printf "%.3f", p / s }')
+  plain_bytes=$(stat -c %s "$plain")
+  packed_bytes=$(stat -c %s "$out/$kind.rp")
 
-  for f in pack.rp pack.cp pack.lz4 unpack.rp unpack.cp unpack.lz4; do : >"$out/$f"; done
+  rm -f "$out"/*.t
   for ((round = 0; round < runs; round++)); do
-    time_one "$out/t" cp "$plain" "$out/t" >>"$out/pack.cp"
-    time_one "$out/t" "$cli" pack "$plain" "$out/t" >>"$out/pack.rp"
-    time_one "$out/t" lz4 -1 -f -q "$plain" "$out/t" >>"$out/pack.lz4"
-    time_one "$out/t" "$cli" unpack "$out/$kind.rp" "$out/t" >>"$out/unpack.rp"
-    time_one "$out/t" lz4 -d -f -q "$out/$kind.lz4" "$out/t" >>"$out/unpack.lz4"
-    time_one "$out/t" cp "$plain" "$out/t" >>"$out/unpack.cp"
-  done
-  rm -f "$out/t"
-  for step in pack unpack; do
-    for stat in median min; do
-      rp=$(statistic $stat <"$out/$step.rp"); cp=$(statistic $stat <"$out/$step.cp"); lz=$(statistic $stat <"$out/$step.lz4")
-      awk -v k="$kind" -v s="$step" -v t="$stat" -v r="$rp" -v c="$cp" -v l="$lz" -v q="$ratio" 'BEGIN {
-        printf "%-7s %-7s %-6s %8.3f %8.3f %8.3f %8.2f %8.2f %12s\n", k, s, t, r, c, l, r / c, r / l, q }'
+    time_one cat "$plain" >>"$out/cat.t"
+    time_one floor "$plain" "$packed_bytes" "$out/target" >>"$out/floor.pack.t"
+    time_one floor "$out/$kind.rp" "$plain_bytes" "$out/target" >>"$out/floor.unpack.t"
+    time_one fresh "$out/target" cp "$plain" "$out/target" >>"$out/cp.t"
+    time_one fresh "$out/target" lz4 -1 -f -q "$plain" "$out/target" >>"$out/lz4.pack.t"
+    time_one fresh "$out/target" lz4 -d -f -q "$out/$kind.lz4" "$out/target" >>"$out/lz4.unpack.t"
+    for level in $levels; do
+      time_one "$cli" --loops="$level" pack "$plain" /dev/null >>"$out/null.pack.$level.t"
+      time_one fresh "$out/target" "$cli" --loops="$level" pack "$plain" "$out/target" >>"$out/file.pack.$level.t"
+      time_one "$cli" --loops="$level" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.t"
+      time_one fresh "$out/target" "$cli" --loops="$level" unpack "$out/$kind.rp" "$out/target" \
+        >>"$out/file.unpack.$level.t"
     done
   done
-  rm -f "$plain" "$out/$kind.rp" "$out/$kind.lz4"
+  rm -f "$out/target"
+
+  for step in pack unpack; do
+    for level in $levels; do
+      # The level named is the one that ran: the command-line front prints it.
+      ran=$("$cli" --loops="$level" pack "$out/one" /dev/null | awk '{ print $NF }')
+      printf '%-7s %-7s %-12s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" \
+        "$(median <"$out/null.$step.$level.t")" "$(ratio "$out/null.$step.$level.t" "$out/cat.t")" \
+        "$(median <"$out/file.$step.$level.t")" "$(ratio "$out/file.$step.$level.t" "$out/floor.$step.t")" \
+        "$(ratio "$out/file.$step.$level.t" "$out/cp.t")" "$(ratio "$out/file.$step.$level.t" "$out/lz4.$step.t")"
+    done
+  done
+  printf '%-7s cat %.3f s, floor pack %.3f s, unpack %.3f s, cp %.3f s; packed/plain %.3f\n' "$kind" \
+    "$(median <"$out/cat.t")" "$(median <"$out/floor.pack.t")" "$(median <"$out/floor.unpack.t")" \
+    "$(median <"$out/cp.t")" "$(awk -v p="$packed_bytes" -v s="$plain_bytes" 'BEGIN { print p / s }')"
+  rm -f "$plain" "$out/$kind.rp" "$out/$kind.lz4" "$out"/*.t
 done
-echo "wall-clock seconds over $runs rounds of ${size_mib} MiB files in $BENCH_DIR"
+echo "medians over $runs rounds of ${size_mib} MiB files in $BENCH_DIR; ratios are medians of per-round ratios"

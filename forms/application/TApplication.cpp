@@ -6,9 +6,11 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaObject>
 #include <QStringList>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include <csignal>
@@ -80,6 +82,15 @@ void TApplication::Initialize()
         standIns.append(QString::fromLatin1(family));
     }
     QFont::insertSubstitutions(QString::fromLatin1(kDesignFontFamily), standIns);
+    // The windows' own texts are Czech by design; the toolkit's (the file dialog, the error box's
+    // button, the edits' menu) follow the user's language, where Qt has a translation for it.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 void TApplication::AddForm(TForm* form)

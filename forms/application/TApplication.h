@@ -19,7 +19,8 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // Gives the program its icon and the stand-in for the designs' "MS Sans Serif".
+    // Gives the program its icon, the stand-in for the designs' "MS Sans Serif", and the toolkit's
+    // own texts in the user's language (Qt's translation for the system locale, where there is one).
     void Initialize();
 
     // Constructs a form, stores it in reference, makes itself the form's owner, then builds it

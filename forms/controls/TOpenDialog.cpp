@@ -14,7 +14,6 @@ bool TOpenDialog::Execute()
     QWidget* owner = qobject_cast<QWidget*>(parent());
     QWidget* ownerWindow = owner ? owner->window() : nullptr;
     QFileDialog dialog(ownerWindow);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!fileName_.isEmpty()) {

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// The form's open-file dialog; it has no place on screen. Execute() shows Qt's own (non-native)
-// file dialog for one file, opened with the last confirmed name filled in; a name that does not
+// The form's open-file dialog; it has no place on screen. Execute() shows the desktop's own open
+// dialog (through Qt's platform theme: GTK's, or the desktop portal's), and Qt's where the desktop
+// offers none, for one file, opened at the last confirmed name (the desktop's dialog can only
+// select a name that exists; for one that does not, it opens in its folder); a name that does not
 // exist yet is accepted. Only a confirmed choice changes FileName, to the full path.
 class TOpenDialog : public QObject {
     Q_OBJECT

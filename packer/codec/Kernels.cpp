@@ -13,6 +13,17 @@
 #define CODEC_X86 0
 #endif
 
+// The instructions of each level, for the target attributes of its functions.
+#define CODEC_AVX2 "avx2,bmi,popcnt"
+#define CODEC_AVX512BW "avx512f,avx512bw,avx512vl,avx2,bmi,popcnt"
+#define CODEC_AVX512VBMI2 "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"
+
+// GCC 12's AVX-512 intrinsics start some results from a deliberately undefined register, which
+// -Wmaybe-uninitialized reports wherever they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace {
 
 inline void PutPair(std::uint8_t* o, std::int64_t count, std::uint8_t v)
@@ -25,7 +36,9 @@ static_assert(kBytesPerStep == 64, "one bit per byte of a 64-bit mask");
 
 // Packing works on blocks of 64 bytes; bit j of a block's "ends" mask is set when byte j
 // differs from byte j + 1, that is when a run ends at byte j. Long runs give blocks without
-// ends, which are skipped whole.
+// ends, which are skipped whole. A block is only compressed when its first run began at most
+// kMaxCount - 64 bytes before it, so that every run ending in it is at most 255 long and run
+// lengths can be computed modulo 256.
 
 #if CODEC_X86
 inline std::uint64_t RunEnds64(const std::uint8_t* p)
@@ -40,22 +53,11 @@ inline std::uint64_t RunEnds64(const std::uint8_t* p)
     return ~equal;
 }
 
-// No two neighbours equal and no run open: every byte is a pair (1, b).
-inline std::uint8_t* PutSingles64(std::uint8_t* o, const std::uint8_t* block)
-{
-    const __m128i ones = _mm_set1_epi8(1);
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * k), _mm_unpacklo_epi8(ones, v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * k + 16), _mm_unpackhi_epi8(ones, v));
-    }
-    return o + 128;
-}
 #else
 inline std::uint64_t RunEnds64(const std::uint8_t* p)
 {
     std::uint64_t ends = 0;
-    for (int j = 0; j < kBytesPerStep; ++j) {
+    for (int j = 0; j < 64; ++j) {
         ends |= static_cast<std::uint64_t>(p[j] != p[j + 1]) << j;
     }
     return ends;
@@ -93,90 +95,6 @@ inline std::uint8_t* PutShortRuns(std::uint8_t* o, const std::uint8_t* data, std
     return o;
 }
 
-#if CODEC_X86
-// For each 8-bit mask, the byte shuffle that moves the 16-bit lanes whose bit is set to the front.
-struct LaneCompressTable {
-    alignas(16) std::uint8_t shuffle[256][16];
-    constexpr LaneCompressTable()
-        : shuffle{}
-    {
-        for (int mask = 0; mask < 256; ++mask) {
-            int to = 0;
-            for (int lane = 0; lane < 8; ++lane) {
-                if (mask & (1 << lane)) {
-                    shuffle[mask][to++] = static_cast<std::uint8_t>(2 * lane);
-                    shuffle[mask][to++] = static_cast<std::uint8_t>(2 * lane + 1);
-                }
-            }
-            while (to < 16) {
-                shuffle[mask][to++] = 0x80;
-            }
-        }
-    }
-};
-constexpr LaneCompressTable kLaneCompress;
-
-// The same as PutShortRuns, without a branch per run: for runs of a few bytes, as in text.
-// Eight bytes at a time, in 16-bit lanes: each lane gets the start of the run it belongs to
-// (a running maximum of the starts so far, offset by 256 so that "no start" can be 0), its run
-// length follows, and the lanes where a run ends are packed to the front and stored as pairs.
-__attribute__((target("ssse3,popcnt"), noinline)) std::uint8_t*
-PutShortRunsVector(std::uint8_t* o, const std::uint8_t* data, std::int64_t base, std::uint64_t ends,
-                   std::int64_t& start)
-{
-    const __m128i lane = _mm_setr_epi16(256, 257, 258, 259, 260, 261, 262, 263);
-    const __m128i laneEnd = _mm_add_epi16(lane, _mm_set1_epi16(1));
-    const __m128i laneBit = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
-    const __m128i zero = _mm_setzero_si128();
-    std::int64_t s = start;
-    for (int g = 0; g < 8; ++g) {
-        const std::int64_t at = base + 8 * g;
-        const auto groupEnds = static_cast<unsigned>((ends >> (8 * g)) & 0xFF);
-        // Lane j > 0 starts a run when lane j - 1 ends one; lane 0 carries the open run's start.
-        const __m128i startBits = _mm_set1_epi16(static_cast<short>((groupEnds << 1) & 0xFE));
-        const __m128i starts = _mm_cmpeq_epi16(_mm_and_si128(startBits, laneBit), laneBit);
-        __m128i runStart = _mm_and_si128(starts, lane);
-        runStart = _mm_insert_epi16(runStart, static_cast<int>(s - at + 256), 0);
-        runStart = _mm_max_epi16(runStart, _mm_slli_si128(runStart, 2));
-        runStart = _mm_max_epi16(runStart, _mm_slli_si128(runStart, 4));
-        runStart = _mm_max_epi16(runStart, _mm_slli_si128(runStart, 8));
-        const __m128i length = _mm_sub_epi16(laneEnd, runStart);
-        const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i pairs = _mm_or_si128(length, _mm_unpacklo_epi8(zero, values));
-        const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneCompress.shuffle[groupEnds]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(pairs, shuffle));
-        o += 2 * __builtin_popcount(groupEnds);
-        if (groupEnds != 0) {
-            s = at + 32 - __builtin_clz(groupEnds);
-        }
-    }
-    start = s;
-    return o;
-}
-
-#endif
-
-// Blocks with more run ends than this go to PutShortRunsVector.
-constexpr int kFewEnds = 16;
-
-// Up to kFewEnds run ends, all runs at most 255 long, without a branch per run: always kFewEnds
-// steps. A step past the last end stores a made-up pair beyond the new end, where the next
-// block's pairs overwrite it.
-[[gnu::always_inline]] inline std::uint8_t* PutFewShortRuns(std::uint8_t* o, const std::uint8_t* data,
-                                                            std::int64_t base, std::uint64_t ends, std::int64_t& start)
-{
-    std::int64_t s = start;
-    std::uint64_t left = ends;
-    for (int k = 0; k < kFewEnds; ++k) {
-        const std::int64_t last = base + __builtin_ctzll(left | (std::uint64_t{1} << 63));
-        PutPair(o + 2 * k, last + 1 - s, data[last]);
-        s = last + 1;
-        left &= left - 1;
-    }
-    start = base + kBytesPerStep - __builtin_clzll(ends);
-    return o + 2 * __builtin_popcountll(ends);
-}
-
 // The bytes from i to checked that no whole block covers, compared one at a time; gives back
 // the start of the run still open after them.
 inline std::int64_t PutRunsOneByOne(BlockWriter& out, const std::uint8_t* data, std::int64_t i, std::int64_t checked,
@@ -191,9 +109,7 @@ inline std::int64_t PutRunsOneByOne(BlockWriter& out, const std::uint8_t* data, 
     return start;
 }
 
-template <bool kVector>
-[[gnu::always_inline]] inline void PutRunsEndingBeforeIn(BlockWriter& out, const std::uint8_t* data, std::size_t size,
-                                                         std::int64_t& runStart)
+void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
 {
     const auto checked = static_cast<std::int64_t>(size) - 1; // bytes with a right neighbour
     std::int64_t start = runStart;
@@ -206,17 +122,6 @@ template <bool kVector>
         std::uint8_t* o = out.Reserve();
         if (i - start > kMaxCount - kBytesPerStep) [[unlikely]] {
             o = PutEndsOneByOne(out, o, data, i, ends, start);
-#if CODEC_X86
-        } else if constexpr (kVector) {
-            if (ends == ~std::uint64_t{0} && start == i) {
-                o = PutSingles64(o, data + i);
-                start = i + kBytesPerStep;
-            } else if (__builtin_popcountll(ends) > kFewEnds) {
-                o = PutShortRunsVector(o, data, i, ends, start);
-            } else {
-                o = PutFewShortRuns(o, data, i, ends, start);
-            }
-#endif
         } else {
             o = PutShortRuns(o, data, i, ends, start);
         }
@@ -225,24 +130,241 @@ template <bool kVector>
     runStart = PutRunsOneByOne(out, data, i, checked, start);
 }
 
-void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
+#if CODEC_X86
+// The vector loops see a block as eight 8-byte slices. Each slice's run ends are listed by a table
+// lookup on its 8 bits of the mask; the list is both the byte shuffle that gathers the bytes at
+// those ends and, less itself moved up one byte, the lengths of their runs. The first run of a
+// slice takes its length from the last end before the slice.
+
+// For each 8-bit mask, the positions of its set bits in ascending order, in the low bytes of a
+// quadword (the rest zero); the second table adds 8, for the upper half of a 16-byte lane, since
+// byte shuffles index within 16-byte lanes.
+struct EndListTable {
+    alignas(8) std::uint8_t list[2][256][8];
+    constexpr EndListTable()
+        : list{}
+    {
+        for (int upper = 0; upper < 2; ++upper) {
+            for (int mask = 0; mask < 256; ++mask) {
+                int to = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    if (mask & (1 << bit)) {
+                        list[upper][mask][to++] = static_cast<std::uint8_t>(8 * upper + bit);
+                    }
+                }
+            }
+        }
+    }
+};
+constexpr EndListTable kEndList;
+
+// The row of slice p's list in kEndList.list, as a byte offset from its first row.
+inline std::uint64_t EndListRow(std::uint64_t ends, int p)
 {
-    PutRunsEndingBeforeIn<false>(out, data, size, runStart);
+    const std::uint64_t mask8 = p == 0 ? ends << 3 : ends >> (8 * p - 3); // the mask times 8
+    return (mask8 & 0x7F8) + (p % 2) * sizeof kEndList.list[0];
 }
 
-#if CODEC_X86
-[[gnu::target("ssse3,popcnt,bmi")]] void PutRunsEndingBeforeAvx2(BlockWriter& out, const std::uint8_t* data,
+// For each slice p, in byte p: the position of the last run end before it, counted from the start
+// of its 16-byte lane (modulo 256, as lengths are); when no end precedes it in the block, that is
+// prevEnd, the block position of the end before the block (-192 or more). The last end
+// in each slice comes from nibble tables of the highest set bit, and a running maximum over the
+// slices carries it forward, since later ends have higher positions; positions are offset by 192
+// meanwhile, so that all are unsigned bytes and "no end" (0) is below them all.
+[[gnu::target(CODEC_AVX2), gnu::always_inline]] inline __m128i EndsBeforeSlices(std::uint64_t ends,
+                                                                                std::int64_t prevEnd)
+{
+    constexpr int kOffset = kMaxCount - kBytesPerStep + 1;
+    const __m128i topBitLow = _mm_setr_epi8(0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4);
+    const __m128i topBitHigh = _mm_setr_epi8(0, 5, 6, 6, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8);
+    // Offset position of bit 0 of slice p, less one: 191 + 8p, as signed bytes.
+    const __m128i sliceBase = _mm_setr_epi8(-65, -57, -49, -41, -33, -25, -17, -9, 0, 0, 0, 0, 0, 0, 0, 0);
+    // Offset position of the start of each slice's 16-byte lane: 192 + 16 (p / 2).
+    const __m128i laneBase = _mm_setr_epi8(-64, -64, -48, -48, -32, -32, -16, -16, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i masks = _mm_cvtsi64_si128(static_cast<long long>(ends));
+    const __m128i top = _mm_max_epu8(_mm_shuffle_epi8(topBitLow, _mm_and_si128(masks, nibble)),
+                                     _mm_shuffle_epi8(topBitHigh, _mm_and_si128(_mm_srli_epi16(masks, 4), nibble)));
+    const __m128i lastEnd = _mm_andnot_si128(_mm_cmpeq_epi8(top, _mm_setzero_si128()), _mm_add_epi8(top, sliceBase));
+    __m128i before = _mm_or_si128(_mm_slli_si128(lastEnd, 1), _mm_cvtsi32_si128(static_cast<int>(prevEnd + kOffset)));
+    before = _mm_max_epu8(before, _mm_slli_si128(before, 1));
+    before = _mm_max_epu8(before, _mm_slli_si128(before, 2));
+    before = _mm_max_epu8(before, _mm_slli_si128(before, 4));
+    return _mm_sub_epi8(before, laneBase);
+}
+
+// A block of 64 bytes whose runs are all at most 255 long, 32 bytes at a time: the pairs of each
+// slice are made in one 8-byte half of a 16-byte lane, lengths and bytes interleaved into 16
+// bytes, and stored one slice after the other. prevEnd is the block position of the last end
+// before the block (negative when it lies in an earlier block).
+[[gnu::target(CODEC_AVX2), gnu::always_inline]] inline std::uint8_t*
+PutBlockAvx2(std::uint8_t* o, const std::uint8_t* block, std::uint64_t ends, std::int64_t prevEnd)
+{
+    const __m256i endsBefore = _mm256_broadcastsi128_si256(EndsBeforeSlices(ends, prevEnd));
+    const auto* lists = &kEndList.list[0][0][0];
+    for (int c = 0; c < 2; ++c) {
+        const std::uint64_t r0 = EndListRow(ends, 4 * c);
+        const std::uint64_t r1 = EndListRow(ends, 4 * c + 1);
+        const std::uint64_t r2 = EndListRow(ends, 4 * c + 2);
+        const std::uint64_t r3 = EndListRow(ends, 4 * c + 3);
+        const __m128i low = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lists + r0))),
+                         reinterpret_cast<const double*>(lists + r1)));
+        const __m128i high = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lists + r2))),
+                         reinterpret_cast<const double*>(lists + r3)));
+        const __m256i at = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        const __m256i values =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * c)), at);
+        // The ends before slices 4c .. 4c + 3 in byte 0 of the quadwords.
+        const __m256i before =
+            _mm256_shuffle_epi8(endsBefore, _mm256_setr_epi8(static_cast<char>(4 * c), -1, -1, -1, -1, -1, -1, -1,
+                                                             static_cast<char>(4 * c + 1), -1, -1, -1, -1, -1, -1, -1,
+                                                             static_cast<char>(4 * c + 2), -1, -1, -1, -1, -1, -1, -1,
+                                                             static_cast<char>(4 * c + 3), -1, -1, -1, -1, -1, -1, -1));
+        const __m256i lengths = _mm256_sub_epi8(at, _mm256_or_si256(_mm256_slli_epi64(at, 8), before));
+        const __m256i first = _mm256_unpacklo_epi8(lengths, values); // slices 4c and 4c + 2
+        const __m256i second = _mm256_unpackhi_epi8(lengths, values); // slices 4c + 1 and 4c + 3
+        // A row's offset is its mask times 8 (plus the table's size), so its popcount is the mask's.
+        std::uint8_t* const o1 = o + 2 * _mm_popcnt_u64(r0);
+        std::uint8_t* const o2 = o1 + 2 * _mm_popcnt_u64(r1 & 0x7F8);
+        std::uint8_t* const o3 = o2 + 2 * _mm_popcnt_u64(r2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(first));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o1), _mm256_castsi256_si128(second));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o2), _mm256_extracti128_si256(first, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o3), _mm256_extracti128_si256(second, 1));
+        o = o3 + 2 * _mm_popcnt_u64(r3 & 0x7F8);
+    }
+    return o;
+}
+
+[[gnu::target(CODEC_AVX2)]] void PutRunsEndingBeforeAvx2(BlockWriter& out, const std::uint8_t* data, std::size_t size,
+                                                         std::int64_t& runStart)
+{
+    const auto checked = static_cast<std::int64_t>(size) - 1; // bytes with a right neighbour
+    std::int64_t start = runStart;
+    std::int64_t i = 0;
+    const __m256i ones = _mm256_set1_epi8(1);
+    for (; i + kBytesPerStep <= checked; i += kBytesPerStep) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 33));
+        const std::uint64_t equal =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a0, b0))) |
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a1, b1))))
+                << 32;
+        const std::uint64_t ends = ~equal;
+        if (ends == 0) {
+            continue;
+        }
+        std::uint8_t* o = out.Reserve();
+        if (i - start > kMaxCount - kBytesPerStep) [[unlikely]] {
+            o = PutEndsOneByOne(out, o, data, i, ends, start);
+        } else {
+            if (ends == ~std::uint64_t{0} && start == i) {
+                // Every byte is a pair (1, b); lanes are reordered so that the in-lane
+                // interleave keeps the bytes in order.
+                for (const __m256i a : {a0, a1}) {
+                    const __m256i v = _mm256_permute4x64_epi64(a, 0xD8);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_unpacklo_epi8(ones, v));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_unpackhi_epi8(ones, v));
+                    o += 64;
+                }
+            } else {
+                o = PutBlockAvx2(o, data + i, ends, start - i - 1);
+            }
+            start = i + kBytesPerStep - __builtin_clzll(ends);
+        }
+        out.Commit(o);
+    }
+    runStart = PutRunsOneByOne(out, data, i, checked, start);
+}
+
+// PutBlockAvx2 with all 64 bytes at once, in four 16-byte lanes of two slices.
+[[gnu::target(CODEC_AVX512BW), gnu::always_inline]] inline std::uint8_t*
+PutBlockAvx512Bw(std::uint8_t* o, const std::uint8_t* block, std::uint64_t ends, std::int64_t prevEnd)
+{
+    const __m512i endsBefore = _mm512_broadcast_i32x4(EndsBeforeSlices(ends, prevEnd));
+    const auto* lists = &kEndList.list[0][0][0];
+    std::uint64_t row[8];
+    for (int p = 0; p < 8; ++p) {
+        row[p] = EndListRow(ends, p);
+    }
+    __m128i lane[4];
+    for (int l = 0; l < 4; ++l) {
+        lane[l] = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lists + row[2 * l]))),
+                         reinterpret_cast<const double*>(lists + row[2 * l + 1])));
+    }
+    const __m512i at =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(lane[0]), lane[1], 1)),
+                           _mm256_inserti128_si256(_mm256_castsi128_si256(lane[2]), lane[3], 1), 1);
+    const __m512i values = _mm512_shuffle_epi8(_mm512_loadu_si512(block), at);
+    // Byte p of endsBefore to byte 0 of quadword p, zeros elsewhere.
+    constexpr long long kOthersZero = static_cast<long long>(0x8080808080808000);
+    const __m512i before = _mm512_shuffle_epi8(
+        endsBefore, _mm512_set_epi64(kOthersZero | 7, kOthersZero | 6, kOthersZero | 5, kOthersZero | 4,
+                                     kOthersZero | 3, kOthersZero | 2, kOthersZero | 1, kOthersZero));
+    const __m512i lengths = _mm512_sub_epi8(at, _mm512_or_si512(_mm512_slli_epi64(at, 8), before));
+    const __m512i first = _mm512_unpacklo_epi8(lengths, values); // slices 0, 2, 4, 6
+    const __m512i second = _mm512_unpackhi_epi8(lengths, values); // slices 1, 3, 5, 7
+    std::uint8_t* to[8];
+    to[0] = o;
+    for (int p = 1; p < 8; ++p) {
+        to[p] = to[p - 1] + 2 * _mm_popcnt_u64(row[p - 1] & 0x7F8);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[0]), _mm512_castsi512_si128(first));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[1]), _mm512_castsi512_si128(second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[2]), _mm512_extracti32x4_epi32(first, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[3]), _mm512_extracti32x4_epi32(second, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[4]), _mm512_extracti32x4_epi32(first, 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[5]), _mm512_extracti32x4_epi32(second, 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[6]), _mm512_extracti32x4_epi32(first, 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to[7]), _mm512_extracti32x4_epi32(second, 3));
+    return to[7] + 2 * _mm_popcnt_u64(row[7] & 0x7F8);
+}
+
+[[gnu::target(CODEC_AVX512BW)]] void PutRunsEndingBeforeAvx512Bw(BlockWriter& out, const std::uint8_t* data,
                                                                  std::size_t size, std::int64_t& runStart)
 {
-    PutRunsEndingBeforeIn<true>(out, data, size, runStart);
+    // Quadwords in the order that makes the in-lane interleave of 64 bytes come out in order.
+    const __m512i interleaveOrder = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m512i ones = _mm512_set1_epi8(1);
+    const auto checked = static_cast<std::int64_t>(size) - 1; // bytes with a right neighbour
+    std::int64_t start = runStart;
+    std::int64_t i = 0;
+    for (; i + kBytesPerStep <= checked; i += kBytesPerStep) {
+        const __m512i bytes = _mm512_loadu_si512(data + i);
+        const __mmask64 ends = _mm512_cmpneq_epi8_mask(bytes, _mm512_loadu_si512(data + i + 1));
+        if (ends == 0) {
+            continue;
+        }
+        std::uint8_t* o = out.Reserve();
+        if (i - start > kMaxCount - kBytesPerStep) [[unlikely]] {
+            o = PutEndsOneByOne(out, o, data, i, ends, start);
+        } else {
+            if (ends == ~__mmask64{0} && start == i) {
+                const __m512i v = _mm512_permutexvar_epi64(interleaveOrder, bytes);
+                _mm512_storeu_si512(o, _mm512_unpacklo_epi8(ones, v));
+                _mm512_storeu_si512(o + 64, _mm512_unpackhi_epi8(ones, v));
+                o += 128;
+            } else {
+                o = PutBlockAvx512Bw(o, data + i, ends, start - i - 1);
+            }
+            start = i + kBytesPerStep - __builtin_clzll(ends);
+        }
+        out.Commit(o);
+    }
+    runStart = PutRunsOneByOne(out, data, i, checked, start);
 }
 
 // With byte compression in 512-bit registers every block takes the same few steps, whatever
 // its number of runs: the positions of the run ends and their bytes are compressed to the
 // front, each end minus the one before it is its run's length, and lengths and bytes are
 // interleaved into pairs.
-[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,lzcnt,bmi")]] void
-PutRunsEndingBeforeAvx512Vbmi2(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
+[[gnu::target(CODEC_AVX512VBMI2)]] void PutRunsEndingBeforeAvx512Vbmi2(BlockWriter& out, const std::uint8_t* data,
+                                                                       std::size_t size, std::int64_t& runStart)
 {
     alignas(64) static constexpr auto kTables = [] {
         std::array<std::array<std::uint8_t, 64>, 4> t{};
@@ -281,7 +403,7 @@ PutRunsEndingBeforeAvx512Vbmi2(BlockWriter& out, const std::uint8_t* data, std::
             _mm512_storeu_si512(o, _mm512_permutex2var_epi8(length, firstPairs, value));
             _mm512_storeu_si512(o + 64, _mm512_permutex2var_epi8(length, lastPairs, value));
             o += 2 * _mm_popcnt_u64(ends);
-            start = i + kBytesPerStep - static_cast<std::int64_t>(_lzcnt_u64(ends));
+            start = i + kBytesPerStep - __builtin_clzll(ends);
         }
         out.Commit(o);
     }
@@ -291,6 +413,7 @@ PutRunsEndingBeforeAvx512Vbmi2(BlockWriter& out, const std::uint8_t* data, std::
 
 // Unpacking writes runs with whole vector stores that may reach past the run's end;
 // the next run overwrites the excess, and the writer keeps room behind the last one.
+// Each Reserve covers at most kKernelRoom bytes: kPairsPerReserve pairs, or as many steps as fit.
 
 #if CODEC_X86
 // One run of count bytes v, 16 bytes at a time.
@@ -318,7 +441,8 @@ void ExpandPairsBaseline(BlockWriter& out, const std::uint8_t* pairs, std::size_
 }
 
 // For eight pairs with counts of 1 or 2, one per bit of a mask of the 2s: the byte shuffle that
-// spreads their eight values over the 8 + popcount(mask) bytes they expand to.
+// takes their values (the odd bytes of the 16 pair bytes) to the 8 + popcount(mask) bytes they
+// expand to.
 struct SpreadTable {
     alignas(16) std::uint8_t shuffle[256][16];
     constexpr SpreadTable()
@@ -327,9 +451,9 @@ struct SpreadTable {
         for (int twos = 0; twos < 256; ++twos) {
             int to = 0;
             for (int pair = 0; pair < 8; ++pair) {
-                shuffle[twos][to++] = static_cast<std::uint8_t>(pair);
+                shuffle[twos][to++] = static_cast<std::uint8_t>(2 * pair + 1);
                 if (twos & (1 << pair)) {
-                    shuffle[twos][to++] = static_cast<std::uint8_t>(pair);
+                    shuffle[twos][to++] = static_cast<std::uint8_t>(2 * pair + 1);
                 }
             }
             while (to < 16) {
@@ -340,25 +464,10 @@ struct SpreadTable {
 };
 constexpr SpreadTable kSpread;
 
-// Up to eight pairs: all eight at once when their counts are 1 or 2 (random bytes, text), else
-// one run at a time with 32-byte stores, which cover most short runs in one store.
-[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::uint8_t*
-ExpandEight(std::uint8_t* o, const std::uint8_t* pairs, std::size_t n)
+// Any counts, one run at a time with 32-byte stores.
+[[gnu::target(CODEC_AVX2), gnu::always_inline]] inline std::uint8_t*
+ExpandRunsAvx2(std::uint8_t* o, const std::uint8_t* pairs, std::size_t n)
 {
-    if (n == 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
-        const __m128i counts = _mm_and_si128(x, _mm_set1_epi16(0x00FF));
-        const __m128i isTwo = _mm_cmpeq_epi16(counts, _mm_set1_epi16(2));
-        const __m128i isShort = _mm_or_si128(_mm_cmpeq_epi16(counts, _mm_set1_epi16(1)), isTwo);
-        if (_mm_movemask_epi8(isShort) == 0xFFFF) {
-            const __m128i zero = _mm_setzero_si128();
-            const auto twos = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isTwo, zero)));
-            const __m128i values = _mm_packus_epi16(_mm_srli_epi16(x, 8), zero);
-            const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[twos]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(values, spread));
-            return o + 8 + __builtin_popcount(twos);
-        }
-    }
     for (std::size_t k = 0; k < n; ++k) {
         const unsigned run = pairs[2 * k];
         const __m256i fill = _mm256_set1_epi8(static_cast<char>(pairs[2 * k + 1]));
@@ -371,25 +480,157 @@ ExpandEight(std::uint8_t* o, const std::uint8_t* pairs, std::size_t n)
     return o;
 }
 
-[[gnu::target("avx2,popcnt")]] void ExpandPairsAvx2(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+// Sixteen pairs. When all counts are 1 or 2 (random bytes, text), each half of eight is spread
+// by one table shuffle and stored whole. When all counts are at most 32 (short runs), each run
+// is one 32-byte store of its value, taken from the pairs by a shuffle, without a branch.
+// Otherwise one run at a time.
+[[gnu::target(CODEC_AVX2), gnu::always_inline]] inline std::uint8_t* ExpandSixteenAvx2(std::uint8_t* o,
+                                                                                       const std::uint8_t* pairs)
 {
-    std::size_t k = 0;
-    while (k < count) {
-        std::uint8_t* o = out.Reserve();
-        const std::size_t stop = std::min(count, k + kPairsPerReserve);
-        for (; k < stop; k += std::min<std::size_t>(8, stop - k)) {
-            o = ExpandEight(o, pairs + 2 * k, std::min<std::size_t>(8, stop - k));
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
+    const __m256i counts = _mm256_and_si256(x, _mm256_set1_epi16(0x00FF));
+    const __m256i isTwo = _mm256_cmpeq_epi16(counts, _mm256_set1_epi16(2));
+    const __m256i isShort = _mm256_or_si256(_mm256_cmpeq_epi16(counts, _mm256_set1_epi16(1)), isTwo);
+    // Per half: bits 0-7 the 2s, bits 8-15 the counts of 1 or 2; the high half 16 bits up.
+    const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(isTwo, isShort)));
+    if ((mask & 0xFF00FF00) == 0xFF00FF00) {
+        // Each half's mask of 2s times 16, the offset of its table row.
+        const std::uint64_t lowRow = (mask << 4) & 0xFF0;
+        const std::uint64_t highRow = (mask >> 12) & 0xFF0;
+        const auto* rows = &kSpread.shuffle[0][0];
+        const __m256i spread = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(rows + lowRow))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(rows + highRow)), 1);
+        const __m256i bytes = _mm256_shuffle_epi8(x, spread);
+        const std::uint64_t lowSize = 8 + _mm_popcnt_u64(lowRow);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + lowSize), _mm256_extracti128_si256(bytes, 1));
+        return o + lowSize + 8 + _mm_popcnt_u64(highRow);
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi16(counts, _mm256_set1_epi16(32))) == 0) {
+        const __m256i low = _mm256_permute2x128_si256(x, x, 0x00);
+        const __m256i high = _mm256_permute2x128_si256(x, x, 0x11);
+        for (int k = 0; k < 8; ++k) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                                _mm256_shuffle_epi8(low, _mm256_set1_epi8(static_cast<char>(2 * k + 1))));
+            o += pairs[2 * k];
         }
+        for (int k = 0; k < 8; ++k) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                                _mm256_shuffle_epi8(high, _mm256_set1_epi8(static_cast<char>(2 * k + 1))));
+            o += pairs[16 + 2 * k];
+        }
+        return o;
+    }
+    return ExpandRunsAvx2(o, pairs, 16);
+}
+
+// One Reserve serves as many steps as its room holds, not a fixed number of pairs: with short
+// runs the writer's bookkeeping would otherwise cost as much as a step. A step of 16 pairs
+// writes at most 16 * 255 bytes and one store's excess.
+[[gnu::target(CODEC_AVX2)]] void ExpandPairsAvx2(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+{
+    constexpr std::size_t kStepMost = 16 * kMaxCount + 32;
+    std::size_t k = 0;
+    while (k + 16 <= count) {
+        std::uint8_t* o = out.Reserve();
+        const std::uint8_t* const lastStep = o + (kKernelRoom - kStepMost);
+        do {
+            o = ExpandSixteenAvx2(o, pairs + 2 * k);
+            k += 16;
+        } while (k + 16 <= count && o <= lastStep);
         out.Commit(o);
+    }
+    if (k < count) {
+        std::uint8_t* o = out.Reserve();
+        out.Commit(ExpandRunsAvx2(o, pairs + 2 * k, count - k));
+    }
+}
+
+// Any counts, one run at a time with 64-byte stores.
+[[gnu::target(CODEC_AVX512BW), gnu::always_inline]] inline std::uint8_t*
+ExpandRunsAvx512(std::uint8_t* o, const std::uint8_t* pairs, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned run = pairs[2 * k];
+        const __m512i fill = _mm512_set1_epi8(static_cast<char>(pairs[2 * k + 1]));
+        _mm512_storeu_si512(o, fill);
+        for (unsigned done = 64; done < run; done += 64) {
+            _mm512_storeu_si512(o + done, fill);
+        }
+        o += run;
+    }
+    return o;
+}
+
+// Thirty-two pairs, in four 128-bit lanes of eight. When all counts are 1 or 2, each lane is
+// spread by its table shuffle and stored on its own. When all counts are at most 64, each run is
+// one 64-byte store without a branch. Otherwise one run at a time.
+[[gnu::target(CODEC_AVX512BW), gnu::always_inline]] inline std::uint8_t*
+ExpandThirtyTwoAvx512Bw(std::uint8_t* o, const std::uint8_t* pairs)
+{
+    const __m512i x = _mm512_loadu_si512(pairs);
+    const __m512i counts = _mm512_and_si512(x, _mm512_set1_epi16(0x00FF));
+    const std::uint64_t twos = _mm512_cmpeq_epi16_mask(counts, _mm512_set1_epi16(2));
+    const std::uint64_t ones = _mm512_cmpeq_epi16_mask(counts, _mm512_set1_epi16(1));
+    if ((twos | ones) == 0xFFFFFFFF) {
+        // Each lane's mask of 2s times 16, the offset of its table row.
+        const std::uint64_t r0 = (twos << 4) & 0xFF0;
+        const std::uint64_t r1 = (twos >> 4) & 0xFF0;
+        const std::uint64_t r2 = (twos >> 12) & 0xFF0;
+        const std::uint64_t r3 = (twos >> 20) & 0xFF0;
+        const auto row = [](std::uint64_t offset) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(&kSpread.shuffle[0][0] + offset));
+        };
+        const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(row(r0)), row(r1), 1);
+        const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(row(r2)), row(r3), 1);
+        const __m512i spread = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+        const __m512i bytes = _mm512_shuffle_epi8(x, spread);
+        std::uint8_t* const o1 = o + 8 + _mm_popcnt_u64(r0);
+        std::uint8_t* const o2 = o1 + 8 + _mm_popcnt_u64(r1);
+        std::uint8_t* const o3 = o2 + 8 + _mm_popcnt_u64(r2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm512_castsi512_si128(bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o1), _mm512_extracti32x4_epi32(bytes, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o2), _mm512_extracti32x4_epi32(bytes, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o3), _mm512_extracti32x4_epi32(bytes, 3));
+        return o3 + 8 + _mm_popcnt_u64(r3);
+    }
+    if (_mm512_cmpgt_epu16_mask(counts, _mm512_set1_epi16(64)) == 0) {
+        for (int k = 0; k < 32; ++k) {
+            _mm512_storeu_si512(o, _mm512_set1_epi8(static_cast<char>(pairs[2 * k + 1])));
+            o += pairs[2 * k];
+        }
+        return o;
+    }
+    return ExpandRunsAvx512(o, pairs, 32);
+}
+
+// As ExpandPairsAvx2, in steps of 32 pairs.
+[[gnu::target(CODEC_AVX512BW)]] void ExpandPairsAvx512Bw(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+{
+    constexpr std::size_t kStepMost = 32 * kMaxCount + kStoreOverrun;
+    std::size_t k = 0;
+    while (k + 32 <= count) {
+        std::uint8_t* o = out.Reserve();
+        const std::uint8_t* const lastStep = o + (kKernelRoom - kStepMost);
+        do {
+            o = ExpandThirtyTwoAvx512Bw(o, pairs + 2 * k);
+            k += 32;
+        } while (k + 32 <= count && o <= lastStep);
+        out.Commit(o);
+    }
+    if (k < count) {
+        std::uint8_t* o = out.Reserve();
+        out.Commit(ExpandRunsAvx512(o, pairs + 2 * k, count - k));
     }
 }
 
 // 32 pairs at once when their counts are all 1 or 2: the values are compressed to the front,
 // spread to where each run starts (a run of 2 leaves a gap), and each gap takes the byte before
 // it. Where a run starts follows from the mask of the 2s: each pair gives a 1 bit for its first
-// byte, then a 0 bit for its second byte when it has one.
-[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt,avx2")]] void
-ExpandPairsAvx512Vbmi2(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+// byte, then a 0 bit for its second byte when it has one. Other counts as at the level below.
+[[gnu::target(CODEC_AVX512VBMI2)]] void ExpandPairsAvx512Vbmi2(BlockWriter& out, const std::uint8_t* pairs,
+                                                               std::size_t count)
 {
     constexpr std::uint64_t kEven = 0x5555555555555555;
     alignas(64) static constexpr auto kOneLaneUp = [] {
@@ -402,31 +643,32 @@ ExpandPairsAvx512Vbmi2(BlockWriter& out, const std::uint8_t* pairs, std::size_t 
     const __m512i oneLaneUp = _mm512_load_si512(kOneLaneUp.data());
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i two = _mm512_set1_epi8(2);
+    constexpr std::size_t kStepMost = 32 * kMaxCount + kStoreOverrun;
     std::size_t k = 0;
-    while (k < count) {
+    while (k + 32 <= count) {
         std::uint8_t* o = out.Reserve();
-        const std::size_t stop = std::min(count, k + kPairsPerReserve);
-        while (k < stop) {
-            if (stop - k >= 32) {
-                const __m512i x = _mm512_loadu_si512(pairs + 2 * k);
-                const __mmask64 shortCount = _mm512_mask_cmple_epu8_mask(kEven, _mm512_sub_epi8(x, one), one);
-                if (shortCount == kEven) {
-                    const std::uint64_t twos = _mm512_mask_cmpeq_epi8_mask(kEven, x, two);
-                    const std::uint64_t firsts = _pext_u64(kEven, kEven | (twos << 1));
-                    const __m512i values = _mm512_maskz_compress_epi8(~kEven, x);
-                    const __m512i spread = _mm512_maskz_expand_epi8(firsts, values);
-                    const __m512i filled = _mm512_mask_permutexvar_epi8(spread, ~firsts, oneLaneUp, spread);
-                    _mm512_storeu_si512(o, filled);
-                    o += 32 + _mm_popcnt_u64(twos);
-                    k += 32;
-                    continue;
-                }
+        const std::uint8_t* const lastStep = o + (kKernelRoom - kStepMost);
+        do {
+            const __m512i x = _mm512_loadu_si512(pairs + 2 * k);
+            const __mmask64 shortCount = _mm512_mask_cmple_epu8_mask(kEven, _mm512_sub_epi8(x, one), one);
+            if (shortCount == kEven) {
+                const std::uint64_t twos = _mm512_mask_cmpeq_epi8_mask(kEven, x, two);
+                const std::uint64_t firsts = _pext_u64(kEven, kEven | (twos << 1));
+                const __m512i values = _mm512_maskz_compress_epi8(~kEven, x);
+                const __m512i spread = _mm512_maskz_expand_epi8(firsts, values);
+                const __m512i filled = _mm512_mask_permutexvar_epi8(spread, ~firsts, oneLaneUp, spread);
+                _mm512_storeu_si512(o, filled);
+                o += 32 + _mm_popcnt_u64(twos);
+            } else {
+                o = ExpandThirtyTwoAvx512Bw(o, pairs + 2 * k);
             }
-            const std::size_t n = std::min<std::size_t>(8, stop - k);
-            o = ExpandEight(o, pairs + 2 * k, n);
-            k += n;
-        }
+            k += 32;
+        } while (k + 32 <= count && o <= lastStep);
         out.Commit(o);
+    }
+    if (k < count) {
+        std::uint8_t* o = out.Reserve();
+        out.Commit(ExpandRunsAvx512(o, pairs + 2 * k, count - k));
     }
 }
 
@@ -454,6 +696,7 @@ struct LevelName {
 constexpr LevelName kLevelNames[] = {
     {KernelLevel::Baseline, "baseline"},
     {KernelLevel::Avx2, "avx2"},
+    {KernelLevel::Avx512Bw, "avx512bw"},
     {KernelLevel::Avx512Vbmi2, "avx512vbmi2"},
 };
 
@@ -475,12 +718,19 @@ KernelLevel BestKernelLevel()
     static const KernelLevel best = [] {
 #if CODEC_X86
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-            __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2")) {
+        const bool avx2 =
+            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+        const bool avx512bw = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                              __builtin_cpu_supports("avx512vl");
+        const bool avx512vbmi2 = avx512bw && __builtin_cpu_supports("avx512vbmi") &&
+                                 __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+        if (avx512vbmi2) {
             return KernelLevel::Avx512Vbmi2;
         }
-        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")) {
+        if (avx512bw) {
+            return KernelLevel::Avx512Bw;
+        }
+        if (avx2) {
             return KernelLevel::Avx2;
         }
 #endif
@@ -525,6 +775,7 @@ const KernelSet& KernelsFor(KernelLevel level)
     static constexpr KernelSet kBaseline{PutRunsEndingBeforeBaseline, ExpandPairsBaseline};
 #if CODEC_X86
     static constexpr KernelSet kAvx2{PutRunsEndingBeforeAvx2, ExpandPairsAvx2};
+    static constexpr KernelSet kAvx512Bw{PutRunsEndingBeforeAvx512Bw, ExpandPairsAvx512Bw};
     static constexpr KernelSet kAvx512Vbmi2{PutRunsEndingBeforeAvx512Vbmi2, ExpandPairsAvx512Vbmi2};
 #endif
     if (level > BestKernelLevel()) {
@@ -535,6 +786,8 @@ const KernelSet& KernelsFor(KernelLevel level)
 #if CODEC_X86
     case KernelLevel::Avx2:
         return kAvx2;
+    case KernelLevel::Avx512Bw:
+        return kAvx512Bw;
     case KernelLevel::Avx512Vbmi2:
         return kAvx512Vbmi2;
 #endif

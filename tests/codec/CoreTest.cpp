@@ -318,7 +318,8 @@ TEST(Streams, RefuseBlocksOfNoBytes)
 
 TEST(KernelLevels, NamesGoBothWaysAndTheBestIsSupported)
 {
-    for (const KernelLevel level : {KernelLevel::Baseline, KernelLevel::Avx2, KernelLevel::Avx512Vbmi2}) {
+    for (const KernelLevel level :
+         {KernelLevel::Baseline, KernelLevel::Avx2, KernelLevel::Avx512Bw, KernelLevel::Avx512Vbmi2}) {
         EXPECT_EQ(KernelLevelNamed(KernelLevelName(level)), level);
     }
     EXPECT_EQ(KernelLevelNamed("avx512"), std::nullopt);

@@ -66,6 +66,9 @@ public:
     QList<TForm*> closedForms;
 };
 
+// Whether anything the programs run had turned the desktop's file dialog off.
+bool gNativeDialogsOffBeforeTheTest = false;
+
 namespace {
 
 // Tab order deliberately differs from the order of the list.
@@ -553,17 +556,19 @@ void TestTForm::openDialogRemembersConfirmedName()
     QVERIFY(form.Dialog1->FileName().isEmpty());
 
     QStringList offered;
-    bool nonNative = false;
+    bool nativeTurnedOff = true;
     QFileDialog::FileMode mode = QFileDialog::Directory;
     ModalWatcher<QFileDialog> first([&](QFileDialog* dialog) {
         offered = dialog->selectedFiles();
-        nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        nativeTurnedOff = dialog->testOption(QFileDialog::DontUseNativeDialog);
         mode = dialog->fileMode();
         ConfirmFileDialog(dialog, chosen);
     });
     QVERIFY(form.Dialog1->Execute());
     QVERIFY(first.Seen());
-    QVERIFY(nonNative);
+    // The desktop's own dialog wherever it offers one; this test process alone asks for Qt's.
+    QVERIFY(!nativeTurnedOff);
+    QVERIFY(!gNativeDialogsOffBeforeTheTest);
     QCOMPARE(mode, QFileDialog::AnyFile);
     QVERIFY(offered.isEmpty() || QFileInfo(offered.first()).isDir());
     QCOMPARE(form.Dialog1->FileName(), chosen);
@@ -599,6 +604,9 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     app.Initialize();
+    // Tests drive Qt's own file dialog; the programs leave the desktop's dialog on.
+    gNativeDialogsOffBeforeTheTest = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestTForm test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

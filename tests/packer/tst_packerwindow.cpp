@@ -510,6 +510,8 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     app.Initialize();
+    // The dialog that the test drives is Qt's own, whatever the desktop offers.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestPackerWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -9,11 +9,16 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::span<const std::uint8_t> data)
+    // Reads give as much as is asked for, or, with pieces, each read at most the next piece's
+    // size, as a pipe or a slow disk may; no piece may be 0, which would end the data.
+    explicit MemorySource(std::span<const std::uint8_t> data, std::vector<std::size_t> pieces = {})
         : data_(data)
+        , pieces_(std::move(pieces))
     {}
 
     // The read with this index (from 0) raises failure instead of reading.
@@ -25,10 +30,14 @@ public:
 
     std::size_t Read(std::uint8_t* data, std::size_t size) override
     {
-        if (reads_++ == failAt_) {
+        const int index = reads_++;
+        if (index == failAt_) {
             throw *failure_;
         }
-        const std::size_t n = std::min(size, data_.size());
+        std::size_t n = std::min(size, data_.size());
+        if (static_cast<std::size_t>(index) < pieces_.size()) {
+            n = std::min(n, pieces_[static_cast<std::size_t>(index)]);
+        }
         if (n > 0) {
             std::memcpy(data, data_.data(), n);
             data_ = data_.subspan(n);
@@ -38,6 +47,7 @@ public:
 
 private:
     std::span<const std::uint8_t> data_;
+    std::vector<std::size_t> pieces_;
     int reads_ = 0;
     int failAt_ = -1;
     std::optional<EInOutError> failure_;
