@@ -11,12 +11,16 @@
 namespace {
 
 // The box of the error: Ctrl+C copies its message, as message boxes do on the desktop the
-// programs were designed for, so that a user can paste the error into a report.
+// programs were designed for, so that a user can paste the error into a report. Assistive
+// technologies get it as an alert named by its title; its description carries the message too,
+// for those that read an alert's name and description only.
 class ErrorMessageBox : public QMessageBox {
 public:
     ErrorMessageBox(const QString& title, const QString& text)
         : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok)
-    {}
+    {
+        setAccessibleDescription(text);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override

@@ -112,6 +112,14 @@ void SetDeclaredProperty(QObject* target, const QString& key, const QJsonValue& 
     }
 }
 
+// A property whose type is a pointer to a QObject, given as a text: the name of another control.
+bool NamesControl(const QObject* target, const QString& key, const QJsonValue& value)
+{
+    const int index = target->metaObject()->indexOfProperty(key.toLatin1().constData());
+    return index >= 0 && value.isString() &&
+           target->metaObject()->property(index).metaType().flags().testFlag(QMetaType::PointerToQObject);
+}
+
 bool IsEventKey(const QString& key)
 {
     return key.size() > 2 && key.startsWith(QLatin1String("On")) && key.at(2).isUpper();
@@ -214,12 +222,14 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
         DesignError(owner + ": \"Controls\" must be an array");
     }
     TabStops tabStops;
+    ControlLinks links;
     for (const QJsonValue& control : controls.toArray()) {
         if (!control.isObject()) {
             DesignError(owner + ": every control must be an object");
         }
-        BuildControl(control.toObject(), tabStops);
+        BuildControl(control.toObject(), tabStops, links);
     }
+    LinkControls(links);
 
     std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (qsizetype i = 1; i < tabStops.size(); ++i) {
@@ -241,7 +251,7 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
     client_->setMinimumSize(extent);
 }
 
-void TForm::BuildControl(const QJsonObject& description, TabStops& tabStops)
+void TForm::BuildControl(const QJsonObject& description, TabStops& tabStops, ControlLinks& links)
 {
     const QString name = StringValue(description, "Name", "control");
     const QString className = StringValue(description, "Class", name);
@@ -267,6 +277,9 @@ void TForm::BuildControl(const QJsonObject& description, TabStops& tabStops)
         }
         if (IsEventKey(key)) {
             BindEvent(control, key, StringValue(description, key, name));
+        } else if (NamesControl(control, key, it.value())) {
+            // The control named may come later in the design.
+            links.append({control, key, it.value().toString()});
         } else {
             SetDeclaredProperty(control, key, it.value(), name);
         }
@@ -282,6 +295,23 @@ void TForm::BuildControl(const QJsonObject& description, TabStops& tabStops)
     widget->setGeometry(scale_.Apply(DesignRect(description, name)));
     if (description.contains("TabOrder")) {
         tabStops.append({IntValue(description, "TabOrder", name), widget});
+    }
+}
+
+void TForm::LinkControls(const ControlLinks& links)
+{
+    for (const ControlLink& link : links) {
+        const QString owner = link.control->objectName();
+        QObject* target = client_->findChild<QObject*>(link.target, Qt::FindDirectChildrenOnly);
+        if (!target) {
+            DesignError(owner + ": \"" + link.property + "\" names no control \"" + link.target + "\"");
+        }
+        const QMetaObject* meta = link.control->metaObject();
+        const QMetaProperty property = meta->property(meta->indexOfProperty(link.property.toLatin1().constData()));
+        if (!property.isWritable() || !property.write(link.control, QVariant::fromValue(target))) {
+            DesignError(owner + ": \"" + link.property + "\" cannot hold " + link.target + " (" +
+                        target->metaObject()->className() + ")");
+        }
     }
 }
 

@@ -7,8 +7,10 @@
 //                     "On<Event>": handler, any other key: a Q_PROPERTY of the control } ] }
 // The derived form declares each control as Q_PROPERTY(TButton* Button1 MEMBER Button1) and each
 // handler as Q_INVOKABLE void Name(QObject* Sender); a control's event is a signal of the same
-// name taking (QObject* Sender). Anything in the design that the form or a control does not
-// declare is an error (std::runtime_error naming it), as is a missing or malformed design.
+// name taking (QObject* Sender). A property that holds a control (a label's FocusControl) takes
+// the Name of another control of the design, set once every control is built. Anything in the
+// design that the form or a control does not declare is an error (std::runtime_error naming it),
+// as is a missing or malformed design.
 //
 // Details settled while building it: the creation handler's Sender is the form; ApplyDesign takes
 // the screen resolution as a parameter so tests can force one; a TStaticText sizes itself to its
@@ -75,8 +77,16 @@ protected:
 private:
     // Each placed control with its "TabOrder".
     using TabStops = QList<std::pair<int, QWidget*>>;
+    // A property of a control that names another control of the design.
+    struct ControlLink {
+        QObject* control;
+        QString property;
+        QString target;
+    };
+    using ControlLinks = QList<ControlLink>;
 
-    void BuildControl(const QJsonObject& description, TabStops& tabStops);
+    void BuildControl(const QJsonObject& description, TabStops& tabStops, ControlLinks& links);
+    void LinkControls(const ControlLinks& links);
     void BindMember(const QString& name, QObject* control);
     void BindEvent(QObject* control, const QString& event, const QString& handlerName);
     QMetaMethod FindHandler(const QString& handlerName) const;

@@ -25,6 +25,11 @@ void TStaticText::SetCaption(const QString& caption)
     FitToText();
 }
 
+void TStaticText::SetFocusControl(QWidget* control)
+{
+    setBuddy(control);
+}
+
 void TStaticText::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);

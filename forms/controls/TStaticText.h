@@ -2,15 +2,18 @@
 #include <QLabel>
 
 // A text label of a form: it takes no focus and sizes itself to its text (and font), keeping
-// its top-left corner, whatever size the design gives.
+// its top-left corner, whatever size the design gives. Its FocusControl is the control it labels
+// (the label's buddy), which assistive technologies then name by the label's caption.
 class TStaticText : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE SetCaption)
+    Q_PROPERTY(QWidget* FocusControl READ buddy WRITE SetFocusControl)
 
 public:
     explicit TStaticText(QWidget* parent = nullptr);
 
     void SetCaption(const QString& caption);
+    void SetFocusControl(QWidget* control);
 
 protected:
     void changeEvent(QEvent* event) override;

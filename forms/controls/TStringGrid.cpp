@@ -1,6 +1,7 @@
 #include "TStringGrid.h"
 
 #include "CodePage.h"
+#include "TStringGridAccessibleEvents.h"
 
 #include <QFocusEvent>
 #include <QGlyphRun>
@@ -72,6 +73,8 @@ TStringGrid::TStringGrid(QWidget* parent)
     }
     SetScrollBars(QStringLiteral("Both"));
     UpdateScrollBars();
+    // Assistive technologies see the grid as a table of cells and hear where its current cell goes.
+    new TStringGridAccessibleEvents(this);
 }
 
 QString TStringGrid::ScrollBars() const

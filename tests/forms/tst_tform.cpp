@@ -8,6 +8,7 @@
 #include "TOpenDialog.h"
 #include "TStaticText.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -80,7 +81,7 @@ const char* const kTestDesign = R"({
     { "Class": "TButton", "Name": "Button1", "Left": 8, "Top": 64, "Width": 73, "Height": 33, "TabOrder": 0,
       "Caption": "Spustit", "OnClick": "Clicked" },
     { "Class": "TStaticText", "Name": "Label1", "Left": 8, "Top": 8, "Width": 50, "Height": 17, "TabOrder": 1,
-      "Caption": "Rozbalený soubor" },
+      "Caption": "Rozbalený soubor", "FocusControl": "Edit1" },
     { "Class": "TButton", "Name": "Button2", "Left": 80, "Top": 64, "Width": 89, "Height": 33, "TabOrder": 3,
       "Font": { "Name": "MS Sans Serif", "Height": 16 }, "Caption": "procházet", "OnClick": "ThrowsStd" },
     { "Class": "TOpenDialog", "Name": "Dialog1", "Options": ["HideReadOnly"] }
@@ -122,6 +123,7 @@ class TestTForm : public QObject {
 
 private slots:
     void buildsAndBindsControls();
+    void labelNamesItsControlForAssistiveTechnologies();
     void jsonArrayReachesStringListProperty();
     void designFaultsFailLoudly_data();
     void designFaultsFailLoudly();
@@ -169,6 +171,18 @@ void TestTForm::buildsAndBindsControls()
     QCOMPARE(form.Label1->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form.Button1->font(), form.font());
     QCOMPARE(form.Button2->font().pixelSize(), 16);
+}
+
+void TestTForm::labelNamesItsControlForAssistiveTechnologies()
+{
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    QCOMPARE(form.Label1->buddy(), form.Edit1);
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form.Edit1);
+    QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Rozbalený soubor"));
+    const auto labels = edit->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), form.Label1);
 }
 
 void TestTForm::jsonArrayReachesStringListProperty()
@@ -226,6 +240,15 @@ void TestTForm::designFaultsFailLoudly_data()
     QTest::newRow("form without font") << R"("Font": { "Name": "MS Sans Serif", "Height": 11 },)"
                                        << ""
                                        << "\"Font\"";
+    QTest::newRow("label of a control not in the design") << R"("FocusControl": "Edit1")"
+                                                          << R"("FocusControl": "Edit9")"
+                                                          << "\"FocusControl\" names no control \"Edit9\"";
+    QTest::newRow("label of a control that is no widget") << R"("FocusControl": "Edit1")"
+                                                          << R"("FocusControl": "Dialog1")"
+                                                          << "\"FocusControl\" cannot hold Dialog1 (TOpenDialog)";
+    QTest::newRow("label of a control given as no name") << R"("FocusControl": "Edit1")"
+                                                         << R"("FocusControl": 1)"
+                                                         << "\"FocusControl\"";
 }
 
 void TestTForm::designFaultsFailLoudly()

@@ -1,3 +1,4 @@
+#include "AccessibleEventLog.h"
 #include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
 #include "Komprim_Unit.h"
@@ -5,6 +6,7 @@
 #include "ProgramTitle.h"
 #include "TApplication.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +44,28 @@ const ShownControl kShownControls[] = {
     {"StaticText3", "TStaticText", "Sbalený soubor"},
     {"EditSbaleny", "TEdit", ""},
     {"Button5", "TButton", "procházet"},
+};
+
+// What a screen reader says of each control: its role and its name. A button is named by its
+// caption, a label by its text, an edit by the text of the label beside it.
+struct SpokenControl {
+    const char* name;
+    QAccessible::Role role;
+    const char* spoken; // UTF-8
+};
+
+const SpokenControl kSpokenControls[] = {
+    {"Button1", QAccessible::Button, "Komprimovat"},
+    {"Button2", QAccessible::Button, "Dekomprimovat"},
+    {"Button3", QAccessible::Button, "Konec"},
+    {"StaticText1", QAccessible::StaticText, "Kompr. poměr"},
+    {"EditProc", QAccessible::EditableText, "Kompr. poměr"},
+    {"StaticText2", QAccessible::StaticText, "Rozbalený soubor"},
+    {"EditRozbaleny", QAccessible::EditableText, "Rozbalený soubor"},
+    {"Button4", QAccessible::Button, "procházet"},
+    {"StaticText3", QAccessible::StaticText, "Sbalený soubor"},
+    {"EditSbaleny", QAccessible::EditableText, "Sbalený soubor"},
+    {"Button5", QAccessible::Button, "procházet"},
 };
 
 QJsonObject Design()
@@ -81,12 +106,15 @@ private slots:
     void controls_data();
     void controls();
     void tabKeyVisitsButtonsAndEdits();
+    void controlsNamedForScreenReaders_data();
+    void controlsNamedForScreenReaders();
     void startsEmptyWithZeroRatio();
     void packingShowsRatio_data();
     void packingShowsRatio();
     void unpackingLeavesRatio();
     void failedPackingShowsErrorBoxAndLeavesRatio_data();
     void failedPackingShowsErrorBoxAndLeavesRatio();
+    void errorBoxIsAnnouncedAsAlert();
     void windowSurvivesHundredFailuresInARow();
     void dialogRemembersNameAcrossBothButtons();
     void cancelledDialogLeavesEdit();
@@ -228,6 +256,31 @@ void TestPackerWindow::tabKeyVisitsButtonsAndEdits()
     }
 }
 
+void TestPackerWindow::controlsNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("spoken");
+    for (const SpokenControl& control : kSpokenControls) {
+        QTest::newRow(control.name) << control.name << control.role << QString::fromUtf8(control.spoken);
+    }
+}
+
+void TestPackerWindow::controlsNamedForScreenReaders()
+{
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, spoken);
+    // The table above names every control the design places, each once.
+    QCOMPARE(TabStops().size(), qsizetype(std::size(kSpokenControls)));
+    QWidget* control = Form1->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(accessible->text(QAccessible::Name), spoken);
+}
+
 void TestPackerWindow::startsEmptyWithZeroRatio()
 {
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("0"));
@@ -339,6 +392,38 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
     QCOMPARE(ReadFile(folder_.filePath("victim")), QByteArray("keep"));
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
+}
+
+void TestPackerWindow::errorBoxIsAnnouncedAsAlert()
+{
+    TypeInto(Form1->EditRozbaleny, folder_.filePath("missing.bin"));
+    TypeInto(Form1->EditSbaleny, folder_.filePath("target.rle"));
+    AccessibleEventLog log;
+    QPointer<QMessageBox> shown;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString value;
+    QString description;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
+        shown = box;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        role = accessible->role();
+        name = accessible->text(QAccessible::Name);
+        value = accessible->text(QAccessible::Value);
+        description = accessible->text(QAccessible::Description);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(watcher.Seen());
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(name, QStringLiteral("tst_packerwindow"));
+    QCOMPARE(value, QStringLiteral("File not found."));
+    QCOMPARE(description, QStringLiteral("File not found."));
+    const auto alerts = log.OfType(QAccessible::Alert);
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts.first().object, shown);
+    QCOMPARE(alerts.first().role, QAccessible::AlertMessage);
 }
 
 void TestPackerWindow::windowSurvivesHundredFailuresInARow()

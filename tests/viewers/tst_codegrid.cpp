@@ -1,5 +1,8 @@
 // The code grid's window, built from its real design resource by the application object.
+#include "AccessibleEventLog.h"
+#include "AccessibleGrid.h"
 #include "GridImage.h"
+#include "PressKeys.h"
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
@@ -41,6 +44,13 @@ private slots:
     void mouseDragSelectsRange();
     void clickOnLabelChangesNothing();
     void typingChangesNoText();
+
+    void readAsTableWithHeaders();
+    void everyCodeSpokenWithItsCode();
+    void accessibleStateFollowsKeys_data();
+    void accessibleStateFollowsKeys();
+    void spokenAsCurrentCellMoves_data();
+    void spokenAsCurrentCellMoves();
 };
 
 namespace {
@@ -218,10 +228,7 @@ void TestCodeGrid::keyMovesCurrentCell()
     QFETCH(QRect, selection);
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(Grid()->hasFocus());
-    const int modifierMask = int(Qt::KeyboardModifierMask);
-    for (const int key : keys) {
-        QTest::keyClick(Grid(), Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
-    }
+    PressKeys(Grid(), keys);
     QCOMPARE(Grid()->CurrentCell(), current);
     QCOMPARE(Grid()->Selection(), selection);
     // Nothing scrolls: the whole table is in view.
@@ -285,6 +292,102 @@ void TestCodeGrid::typingChangesNoText()
         }
     }
     QCOMPARE(Grid()->CurrentCell(), QPoint(2, 1));
+}
+
+void TestCodeGrid::readAsTableWithHeaders()
+{
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid());
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QCOMPARE(table->rowCount(), 27);
+    QCOMPARE(table->columnCount(), 11);
+
+    // Cell (6, 7): row 7, column 6, under the label 5 and right of the label 60.
+    QAccessibleInterface* a = table->cellAt(7, 6);
+    QCOMPARE(a->role(), QAccessible::Cell);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("A, 65"));
+    QCOMPARE(a->text(QAccessible::Value), QStringLiteral("A"));
+    QCOMPARE(a->tableCellInterface()->rowIndex(), 7);
+    QCOMPARE(a->tableCellInterface()->columnIndex(), 6);
+    const auto columnHeaders = a->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(columnHeaders.size(), 1);
+    QCOMPARE(columnHeaders.first()->role(), QAccessible::ColumnHeader);
+    QCOMPARE(columnHeaders.first()->text(QAccessible::Name), QStringLiteral("5"));
+    const auto rowHeaders = a->tableCellInterface()->rowHeaderCells();
+    QCOMPARE(rowHeaders.size(), 1);
+    QCOMPARE(rowHeaders.first()->role(), QAccessible::RowHeader);
+    QCOMPARE(rowHeaders.first()->text(QAccessible::Name), QStringLiteral("60"));
+    QCOMPARE(table->columnDescription(6), QStringLiteral("5"));
+    QCOMPARE(table->rowDescription(7), QStringLiteral("60"));
+    QCOMPARE(table->rowDescription(26), QStringLiteral("250"));
+
+    // The empty cells after code 255 and the corner say nothing.
+    QCOMPARE(table->cellAt(26, 7)->text(QAccessible::Name), QString());
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QString());
+}
+
+void TestCodeGrid::everyCodeSpokenWithItsCode()
+{
+    // Its character (or the name of one that shows nothing) and then its code: never empty, never
+    // a control character, codes 0 to 31 included.
+    for (int code = 0; code < 256; ++code) {
+        const QString name = AccessibleCell(*Grid(), QPoint(code % 10 + 1, code / 10 + 1))->text(QAccessible::Name);
+        const QString suffix = QStringLiteral(", %1").arg(code);
+        QVERIFY2(name.endsWith(suffix) && name.size() > suffix.size(), qPrintable(name));
+        for (const QChar character : name) {
+            QVERIFY2(character.isPrint(), qPrintable(suffix));
+        }
+    }
+}
+
+void TestCodeGrid::accessibleStateFollowsKeys_data()
+{
+    keyMovesCurrentCell_data();
+}
+
+void TestCodeGrid::accessibleStateFollowsKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, current);
+    QFETCH(QRect, selection);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    PressKeys(Grid(), keys);
+    QCOMPARE(FocusedCells(*Grid()), QList<QPoint>{current});
+    QCOMPARE(SelectedCells(*Grid()), CellsOf(selection));
+    QCOMPARE(PlaceOf(QAccessible::queryAccessibleInterface(Grid())->focusChild()), current);
+}
+
+void TestCodeGrid::spokenAsCurrentCellMoves_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("heard");
+    const int shift = Qt::ShiftModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("right to code 1") << QList<int>{Qt::Key_Right} << QStringList{"SOH, 1"};
+    QTest::newRow("end to code 9, the tab") << QList<int>{Qt::Key_End} << QStringList{"HT, 9"};
+    QTest::newRow("down the column of 5 to code 65")
+        << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down,
+                      Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down}
+        << QStringList{"SOH, 1", "STX, 2", "ETX, 3", "EOT, 4", "ENQ, 5", "SI, 15",
+                       "EM, 25", "#, 35",  "-, 45",  "7, 55",  "A, 65"};
+    QTest::newRow("ctrl+end, then left to code 255")
+        << QList<int>{ctrl | Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}
+        << QStringList{"", "", "", "", "˙, 255"};
+    QTest::newRow("shift+right: the new end of the range")
+        << QList<int>{shift | Qt::Key_Right} << QStringList{"SOH, 1"};
+    QTest::newRow("up against the labels: nothing said") << QList<int>{Qt::Key_Up} << QStringList{};
+}
+
+void TestCodeGrid::spokenAsCurrentCellMoves()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, heard);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    AccessibleEventLog log;
+    PressKeys(Grid(), keys);
+    QCOMPARE(log.ChildNames(QAccessible::Focus, Grid()), heard);
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,8 @@
 // The code list's window, built from its real design resource by the application object.
+#include "AccessibleEventLog.h"
+#include "AccessibleGrid.h"
 #include "GridImage.h"
+#include "PressKeys.h"
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
@@ -42,6 +45,10 @@ private slots:
     void dragPastBottomScrollsAndSelects();
     void clickOnNumberChangesNothing();
     void typingChangesNoText();
+
+    void readAsTableWithRowHeaders();
+    void spokenAsCurrentCellMoves_data();
+    void spokenAsCurrentCellMoves();
 };
 
 void TestCodeList::rowTexts_data()
@@ -260,6 +267,62 @@ void TestCodeList::typingChangesNoText()
         QCOMPARE(Grid()->Cell(1, code), std::string(1, static_cast<char>(code)));
     }
     QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
+}
+
+void TestCodeList::readAsTableWithRowHeaders()
+{
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid());
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QCOMPARE(table->rowCount(), 256);
+    QCOMPARE(table->columnCount(), 2);
+
+    // Row 65: the number heads the row, the character with its code follows; no header row.
+    QAccessibleInterface* number = table->cellAt(65, 0);
+    QCOMPARE(number->role(), QAccessible::RowHeader);
+    QCOMPARE(number->text(QAccessible::Name), QStringLiteral("65"));
+    QAccessibleInterface* a = table->cellAt(65, 1);
+    QCOMPARE(a->role(), QAccessible::Cell);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("A, 65"));
+    QCOMPARE(a->tableCellInterface()->rowHeaderCells(), QList<QAccessibleInterface*>{number});
+    QVERIFY(a->tableCellInterface()->columnHeaderCells().isEmpty());
+    QCOMPARE(table->rowDescription(65), QStringLiteral("65"));
+    QCOMPARE(table->columnDescription(1), QString());
+    QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("NUL, 0"));
+    QCOMPARE(table->cellAt(255, 1)->text(QAccessible::Name), QStringLiteral("˙, 255"));
+}
+
+void TestCodeList::spokenAsCurrentCellMoves_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QList<QPoint>>("selected");
+    const int shift = Qt::ShiftModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("down to code 1") << QList<int>{Qt::Key_Down} << QStringList{"SOH, 1"} << QList<QPoint>{{1, 1}};
+    QTest::newRow("page down to code 23")
+        << QList<int>{Qt::Key_PageDown} << QStringList{"ETB, 23"} << QList<QPoint>{{1, 23}};
+    QTest::newRow("ctrl+end to code 255, scrolled into view")
+        << QList<int>{ctrl | Qt::Key_End} << QStringList{"˙, 255"} << QList<QPoint>{{1, 255}};
+    QTest::newRow("shift+down twice: a range of three")
+        << QList<int>{shift | Qt::Key_Down, shift | Qt::Key_Down} << QStringList{"SOH, 1", "STX, 2"}
+        << QList<QPoint>{{1, 0}, {1, 1}, {1, 2}};
+    QTest::newRow("left stays: nothing said") << QList<int>{Qt::Key_Left} << QStringList{} << QList<QPoint>{{1, 0}};
+}
+
+void TestCodeList::spokenAsCurrentCellMoves()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, heard);
+    QFETCH(QList<QPoint>, selected);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    AccessibleEventLog log;
+    PressKeys(Grid(), keys);
+    QCOMPARE(log.ChildNames(QAccessible::Focus, Grid()), heard);
+    QCOMPARE(FocusedCells(*Grid()), QList<QPoint>{Grid()->CurrentCell()});
+    QCOMPARE(SelectedCells(*Grid()), selected);
+    QVERIFY(!AccessibleCell(*Grid(), Grid()->CurrentCell())->state().invisible);
 }
 
 int main(int argc, char** argv)

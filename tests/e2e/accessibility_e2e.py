@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""Reads the real programs through AT-SPI as a screen reader does.
+
+codegrid and codelist: finds the table, reads its size, a cell's name and its headers, gives the
+window the keyboard focus, presses keys and hears the focus move from cell to cell (focus events
+naming each character and its code) while the focused state follows. runpack: every edit is named
+by its label, every button by its caption, and a failed packing shows an alert carrying its
+message, which the alert's OK button closes.
+
+Usage (inside a D-Bus session of its own, on an X display): accessibility_e2e.py BIN_DIR
+Every wait is bounded; the programs started are ended on the way out.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+WAIT_SECONDS = 15
+# Qt speaks to AT-SPI only when it is switched on, which a session without a desktop does not do.
+PROGRAM_ENV = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def pump_events():
+    """Delivers the AT-SPI events that have arrived to the listeners."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, probe):
+    """probe() until it gives something true, at most WAIT_SECONDS; events keep arriving meanwhile."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        pump_events()
+        try:
+            found = probe()
+        except Exception:  # an object may vanish or not answer yet while a window comes up
+            found = None
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise Failure(f"no {what} within {WAIT_SECONDS} s")
+        time.sleep(0.05)
+
+
+class FocusLog:
+    """The focus events heard: each the name and role of what took the focus. Qt asks which events
+    are listened to when it starts, so the log is made before the programs."""
+
+    def __init__(self):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self._on_focus, "focus:")
+
+    def _on_focus(self, event):
+        try:
+            self.heard.append((event.source.name, event.source.getRole()))
+        except Exception:
+            self.heard.append(("<gone>", None))
+
+    def cell_names(self):
+        return [name for name, role in self.heard if role == pyatspi.ROLE_TABLE_CELL]
+
+
+class Program:
+    """A program started with AT-SPI on, its application object, ended when left."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([path], env=PROGRAM_ENV)
+        try:
+            self.app = wait_for(f"application of {os.path.basename(path)}", self._find_app)
+        except BaseException:
+            self.end()
+            raise
+
+    def _find_app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def find(self, what, predicate):
+        return wait_for(what, lambda: pyatspi.findDescendant(self.app, predicate))
+
+    def find_all(self, predicate):
+        return pyatspi.findAllDescendants(self.app, predicate)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.end()
+
+    def end(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def xdotool(*args):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=WAIT_SECONDS)
+    check(result.returncode == 0, f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def focus_window(title_regex):
+    """Gives the window the keyboard focus (no window manager runs to do it)."""
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", title_regex).split()[0]
+    xdotool("windowfocus", "--sync", window)
+
+
+def is_focused(cell):
+    return cell.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def check_viewer(focus, path, title_regex, size, named_cell, headers, first_current, moves):
+    """size: (rows, columns); named_cell: (row, column, name); headers: the names of that cell's
+    column and row headers, None where it has none; first_current: (row, column) of the cell that is
+    current when the window opens; moves: [(key, (row, column) of the new current cell, its name)]."""
+    started = time.monotonic()
+    program_name = os.path.basename(path)
+    with Program(path) as program:
+        table = program.find("table", lambda o: o.getRole() == pyatspi.ROLE_TABLE).queryTable()
+        check((table.nRows, table.nColumns) == size,
+              f"{program_name}: table is {table.nRows} x {table.nColumns}, expected {size[0]} x {size[1]}")
+        row, column, name = named_cell
+        cell = table.getAccessibleAt(row, column)
+        check(cell.getRole() == pyatspi.ROLE_TABLE_CELL, f"{program_name}: ({row}, {column}) is a {cell.getRoleName()}")
+        check(cell.name == name, f"{program_name}: cell ({row}, {column}) is named {cell.name!r}, expected {name!r}")
+        seen_headers = tuple(header.name if header else None
+                             for header in (table.getColumnHeader(column), table.getRowHeader(row)))
+        check(seen_headers == headers, f"{program_name}: ({row}, {column}) is headed by {seen_headers}")
+
+        # Activated, the window gives the grid the keyboard focus, and the grid its current cell.
+        focus_window(title_regex)
+        previous = table.getAccessibleAt(*first_current)
+        wait_for(f"{program_name}: cell {first_current} focused when the window is activated",
+                 lambda: is_focused(previous))
+        for key, (to_row, to_column), heard in moves:
+            focus.heard.clear()
+            xdotool("key", "--clearmodifiers", key)
+            wait_for(f"{program_name}: focus event naming {heard!r} after {key}", lambda: heard in focus.cell_names())
+            target = table.getAccessibleAt(to_row, to_column)
+            wait_for(f"{program_name}: cell ({to_row}, {to_column}) focused after {key}", lambda: is_focused(target))
+            check(not is_focused(previous), f"{program_name}: {previous.name!r} is still focused after {key}")
+            check(focus.cell_names() == [heard], f"{program_name}: after {key} heard {focus.cell_names()}")
+            previous = target
+    print(f"ok: {program_name}: {size[0]} x {size[1]} table, {name!r}, headers {headers}, "
+          f"heard {[move[2] for move in moves]} ({time.monotonic() - started:.1f} s)")
+
+
+def check_packer(path):
+    started = time.monotonic()
+    with Program(path) as program:
+        program.find("runpack's buttons", lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        names = {role: sorted(o.name for o in program.find_all(lambda o, r=role: o.getRole() == r))
+                 for role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL)}
+        check(names[pyatspi.ROLE_TEXT] == ["Kompr. poměr", "Rozbalený soubor", "Sbalený soubor"],
+              f"runpack: the edits are named {names[pyatspi.ROLE_TEXT]}")
+        check(names[pyatspi.ROLE_PUSH_BUTTON] == ["Dekomprimovat", "Komprimovat", "Konec", "procházet", "procházet"],
+              f"runpack: the buttons are named {names[pyatspi.ROLE_PUSH_BUTTON]}")
+        check(names[pyatspi.ROLE_LABEL] == ["Kompr. poměr", "Rozbalený soubor", "Sbalený soubor"],
+              f"runpack: the labels are named {names[pyatspi.ROLE_LABEL]}")
+
+        # Packing with no names fails: the error box comes up as an alert that carries its text.
+        pack = program.find("Komprimovat",
+                            lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "Komprimovat")
+        x, y, width, height = pack.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1")
+        alert = program.find("alert", lambda o: o.getRole() == pyatspi.ROLE_ALERT)
+        shown = [o.name for o in pyatspi.findAllDescendants(alert, lambda o: o.getRole() == pyatspi.ROLE_LABEL)
+                 if o.name]
+        said = alert.description
+        check(alert.name == "runpack", f"runpack: the alert is named {alert.name!r}")
+        check(said != "" and shown == [said], f"runpack: the alert says {said!r}, its box shows {shown}")
+        ok = pyatspi.findDescendant(alert, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        ok.queryAction().doAction(0)
+        wait_for("runpack: the alert closed",
+                 lambda: pyatspi.findDescendant(program.app, lambda o: o.getRole() == pyatspi.ROLE_ALERT
+                                                and o.getState().contains(pyatspi.STATE_SHOWING)) is None)
+    print(f"ok: runpack: edits {names[pyatspi.ROLE_TEXT]}, buttons and labels named, "
+          f"alert {said!r} ({time.monotonic() - started:.1f} s)")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: accessibility_e2e.py BIN_DIR")
+    bin_dir = sys.argv[1]
+    started = time.monotonic()
+    focus = FocusLog()
+    try:
+        check_viewer(focus, os.path.join(bin_dir, "codegrid"), "^ASCII tabulka str", (27, 11),
+                     (7, 6, "A, 65"), ("5", "60"), (1, 1),
+                     [("Right", (1, 2), "SOH, 1"), ("End", (1, 10), "HT, 9"), ("Down", (2, 10), "DC3, 19")])
+        check_viewer(focus, os.path.join(bin_dir, "codelist"), "^ASCII tabulka$", (256, 2),
+                     (65, 1, "A, 65"), (None, "65"), (0, 1),
+                     [("Down", (1, 1), "SOH, 1"), ("ctrl+End", (255, 1), "˙, 255")])
+        check_packer(os.path.join(bin_dir, "runpack"))
+    except Failure as failure:
+        print(f"accessibility_e2e: FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print(f"accessibility_e2e: PASS ({time.monotonic() - started:.1f} s)")
+
+
+if __name__ == "__main__":
+    main()
