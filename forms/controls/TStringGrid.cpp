@@ -40,6 +40,39 @@ constexpr std::array kOptionTable{
     OptionName{TStringGrid::Option::ThumbTracking, "ThumbTracking"},
 };
 
+// The classic scroll bar's thickness at 96 dpi, which the designs leave room for; a style's own
+// (14 pixels in Fusion) would leave a strip of window colour between the cells and the bar.
+constexpr int kClassicScrollBarThickness = 17;
+
+class ClassicScrollBar : public QScrollBar {
+public:
+    explicit ClassicScrollBar(Qt::Orientation orientation)
+        : QScrollBar(orientation)
+    {}
+
+    int Thickness() const { return thickness_; }
+    void SetThickness(int pixels)
+    {
+        thickness_ = pixels;
+        updateGeometry();
+    }
+
+    // The scroll area gives its bars the thickness of their size hint.
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollBar::sizeHint();
+        if (orientation() == Qt::Vertical) {
+            hint.setWidth(thickness_);
+        } else {
+            hint.setHeight(thickness_);
+        }
+        return hint;
+    }
+
+private:
+    int thickness_ = kClassicScrollBarThickness;
+};
+
 // QRect::normalized() is off by one for corner points given the wrong way round.
 QRect CellRange(QPoint a, QPoint b)
 {
@@ -59,6 +92,8 @@ TStringGrid::TStringGrid(QWidget* parent)
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBar(new ClassicScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new ClassicScrollBar(Qt::Vertical));
     horizontalScrollBar()->setTracking(false);
     verticalScrollBar()->setTracking(false);
     autoScroll_.setInterval(kAutoScrollIntervalMs);

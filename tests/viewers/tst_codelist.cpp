@@ -33,6 +33,7 @@ private slots:
 
     void twentyThreeWholeRowsInView();
     void onlyVerticalScrollBar();
+    void scrollBarStartsTwoPixelsAfterLastColumn();
     void labelTextStartsTwoPixelsInsideCell();
 
     void focusedAtFirstCodeWhenActivated();
@@ -122,6 +123,25 @@ void TestCodeList::onlyVerticalScrollBar()
     QCOMPARE(Grid()->verticalScrollBar()->pageStep(), 23);
     // Both columns with their lines fit beside the scroll bar.
     QVERIFY(Grid()->viewport()->rect().contains(Grid()->CellRect(1, 0).adjusted(0, 0, 1, 1)));
+}
+
+void TestCodeList::scrollBarStartsTwoPixelsAfterLastColumn()
+{
+    // Inside the two 2-pixel border edges the design gives two columns of 64 + 1 and the classic
+    // 17-pixel bar, which leaves 2 pixels of window colour between the last line and the bar.
+    QVERIFY(ShowActive(*Form1));
+    const QImage image = Grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int lastLine = 2 + 2 * 65 - 1;
+    const int y = 5 * 25 + 10;
+    const QColor base = Grid()->palette().color(QPalette::Base);
+    QCOMPARE(image.pixelColor(lastLine, y), kOrdinaryLineColour);
+    QCOMPARE(image.pixelColor(lastLine + 1, y), base);
+    QCOMPARE(image.pixelColor(lastLine + 2, y), base);
+    QVERIFY(image.pixelColor(lastLine + 3, y) != base);
+    const QScrollBar* bar = Grid()->verticalScrollBar();
+    QCOMPARE(bar->mapTo(Grid(), QPoint(0, 0)).x(), lastLine + 3);
+    QCOMPARE(bar->width(), 17);
+    QCOMPARE(lastLine + 3 + 17 + 2, Grid()->width());
 }
 
 QList<ViewerFixture::Pixel> TestCodeList::LineAndBackgroundPixels() const
