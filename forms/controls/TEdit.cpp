@@ -1,16 +1,30 @@
 #include "TEdit.h"
 
+#include "ScaledPixels.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 
+#include <stdexcept>
+
 namespace {
-// Border and inner margin above and below the text.
+// Border and inner margin above and below the text at 96 dpi.
 constexpr int kVerticalFrame = 8;
 } // namespace
 
 TEdit::TEdit(QWidget* parent)
     : QLineEdit(parent)
+    , verticalFrame_(kVerticalFrame)
 {
+    FitHeightToFont();
+}
+
+void TEdit::ChangeScale(int numerator, int denominator)
+{
+    if (numerator <= 0 || denominator <= 0) {
+        throw std::invalid_argument("TEdit: a scale must be a positive fraction");
+    }
+    verticalFrame_ = ScaledPixels(verticalFrame_, numerator, denominator);
     FitHeightToFont();
 }
 
@@ -33,5 +47,5 @@ void TEdit::focusInEvent(QFocusEvent* event)
 
 void TEdit::FitHeightToFont()
 {
-    setFixedHeight(fontMetrics().height() + kVerticalFrame);
+    setFixedHeight(fontMetrics().height() + verticalFrame_);
 }

@@ -11,10 +11,15 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
 
+    // Scales the frame around the text (the 8 pixels) as a form does at another resolution.
+    Q_INVOKABLE void ChangeScale(int numerator, int denominator);
+
 protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     void FitHeightToFont();
+
+    int verticalFrame_; // border and inner margin above and below the text, together
 };

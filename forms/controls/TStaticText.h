@@ -11,10 +11,14 @@ public:
     explicit TStaticText(QWidget* parent = nullptr);
 
     void SetCaption(const QString& caption);
+    // Scales the margin around the text (2 pixels) as a form does at another resolution.
+    Q_INVOKABLE void ChangeScale(int numerator, int denominator);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void FitToText();
+
+    int margin_; // room around the text on each side
 };

@@ -1,6 +1,7 @@
 #include "TStringGrid.h"
 
 #include "CodePage.h"
+#include "ScaledPixels.h"
 
 #include <QFocusEvent>
 #include <QGlyphRun>
@@ -368,6 +369,23 @@ std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
     return QPoint(*col, *row);
 }
 
+void TStringGrid::ChangeScale(int numerator, int denominator)
+{
+    if (numerator <= 0 || denominator <= 0) {
+        throw std::invalid_argument("TStringGrid: a scale must be a positive fraction");
+    }
+    colWidth_ = std::max(1, ScaledPixels(ColPitch(), numerator, denominator) - 1);
+    rowHeight_ = std::max(1, ScaledPixels(RowPitch(), numerator, denominator) - 1);
+    textOffset_ = ScaledPixels(textOffset_, numerator, denominator);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        auto* classic = static_cast<ClassicScrollBar*>(bar);
+        classic->SetThickness(ScaledPixels(classic->Thickness(), numerator, denominator));
+    }
+    // Lays the bars out again at their new thickness.
+    setViewportMargins(viewportMargins());
+    StructureChanged(false);
+}
+
 int TStringGrid::WholeColumnsInView() const
 {
     return std::max(1, (viewport()->width() - fixedCols_ * ColPitch()) / ColPitch());
@@ -659,8 +677,8 @@ void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const QString& te
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
 
-    // The text box starts 2 pixels inside the cell's corner; the glyphs hang from the baseline.
-    const QPointF baseline(cellArea.left() + 2, cellArea.top() + 2 + fontMetrics().ascent());
+    // The text box starts textOffset_ inside the cell's corner; the glyphs hang from the baseline.
+    const QPointF baseline(cellArea.left() + textOffset_, cellArea.top() + textOffset_ + fontMetrics().ascent());
     painter.save();
     painter.setClipRect(cellArea);
     painter.setPen(colour);

@@ -91,6 +91,13 @@ public:
     QRect CellRect(int col, int row) const;
     std::optional<QPoint> CellAt(QPoint viewportPos) const;
 
+    // What a form does at another resolution: scales the grid's own pixel measures by
+    // numerator / denominator (both positive, else std::invalid_argument). Each cell scales
+    // together with the grid line after it, which stays 1 pixel, so that a table of many cells
+    // keeps its size in proportion; so do the scroll bars' thickness (17 pixels unscaled, the
+    // classic one that designs leave room for) and the text's offset inside a cell (2 pixels).
+    Q_INVOKABLE void ChangeScale(int numerator, int denominator);
+
     // x = column, y = row.
     QPoint CurrentCell() const { return current_; }
     // Makes an ordinary cell current and the selection just that cell; label cells and indexes
@@ -160,6 +167,7 @@ private:
     int fixedRows_ = 1;
     int colWidth_ = 64;
     int rowHeight_ = 24;
+    int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
     bool border_ = true;
     OptionFlags options_;

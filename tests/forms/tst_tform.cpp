@@ -274,11 +274,8 @@ void TestTForm::scalingFollowsResolution()
     TTestForm form;
     form.ApplyDesign(Design(), dpi);
 
-    const int fontHeight = static_cast<int>(std::lround(11 * dpi / 96));
-    QCOMPARE(form.font().pixelSize(), fontHeight);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(fontHeight);
-    const int textHeight = QFontMetrics(font).height();
+    QCOMPARE(form.font().pixelSize(), static_cast<int>(std::lround(11 * dpi / 96)));
+    const int textHeight = DesignTextHeightAt(dpi);
     QCOMPARE(form.Scale().TextHeight(), textHeight);
     // The stand-in font keeps the design's text height at 96 dpi; other resolutions really scale.
     if (dpi == 96) {
@@ -293,10 +290,15 @@ void TestTForm::scalingFollowsResolution()
     QCOMPARE(form.Button2->font().pixelSize(), Scaled(16, textHeight));
     QCOMPARE(form.Edit1->pos(), QPoint(Scaled(100, textHeight), Scaled(8, textHeight)));
     QCOMPARE(form.Edit1->width(), Scaled(113, textHeight));
-    QCOMPARE(form.Edit1->height(), form.Edit1->fontMetrics().height() + 8);
-    // The outer size keeps its designed pixels.
+    QCOMPARE(form.Edit1->height(), form.Edit1->fontMetrics().height() + Scaled(8, textHeight));
+    QCOMPARE(form.Label1->size(), QSize(form.Label1->fontMetrics().horizontalAdvance("Rozbalený soubor"),
+                                        form.Label1->fontMetrics().height()) +
+                                      2 * QSize(Scaled(2, textHeight), Scaled(2, textHeight)));
+    // The outer size grows by the same factor as the controls; the place on the screen stays.
     QCOMPARE(form.DesignedOuterSize(), QSize(300, 140));
-    QCOMPARE(form.size(), QSize(300, 140));
+    QCOMPARE(form.OuterSize(), QSize(Scaled(300, textHeight), Scaled(140, textHeight)));
+    QCOMPARE(form.size(), form.OuterSize());
+    QCOMPARE(form.pos(), QPoint(40, 30));
 }
 
 void TestTForm::clickCallsHandlerWithSender()

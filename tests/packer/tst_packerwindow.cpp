@@ -3,6 +3,7 @@
 #include "Komprim_Unit.h"
 #include "ModalWatcher.h"
 #include "ProgramTitle.h"
+#include "Scaled.h"
 #include "TApplication.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +84,8 @@ private slots:
     void controls_data();
     void controls();
     void tabKeyVisitsButtonsAndEdits();
+    void layoutAtResolution_data();
+    void layoutAtResolution();
     void startsEmptyWithZeroRatio();
     void packingShowsRatio_data();
     void packingShowsRatio();
@@ -225,6 +230,55 @@ void TestPackerWindow::tabKeyVisitsButtonsAndEdits()
     for (QPushButton* button : Form1->findChildren<QPushButton*>()) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
+    }
+}
+
+void TestPackerWindow::layoutAtResolution_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("144 dpi") << 144.0;
+    QTest::newRow("192 dpi") << 192.0;
+}
+
+// At any resolution the window shows what it shows at 96 dpi: it grows by the same factor as its
+// controls, so every control is in view without scrolling and every text fits its control.
+void TestPackerWindow::layoutAtResolution()
+{
+    QFETCH(double, dpi);
+    delete Form1;
+    Form1 = new TForm1();
+    Form1->ApplyDesign(Design(), dpi);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const int textHeight = DesignTextHeightAt(dpi);
+    const auto scaled = [textHeight](int value) { return Scaled(value, textHeight); };
+
+    QCOMPARE(Form1->frameGeometry(), QRect(160, 106, scaled(323), scaled(144)));
+    QVERIFY(!Form1->ScrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    for (const QJsonObject& stop : TabStops()) {
+        const QString name = stop.value("Name").toString();
+        const QRect place = DesignPlace(stop);
+        const QWidget* control = Form1->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->pos(), QPoint(scaled(place.left()), scaled(place.top())));
+        const QString className = QString::fromLatin1(control->metaObject()->className());
+        const QString text = control->property(className == "TEdit" ? "Text" : "Caption").toString();
+        if (className == "TStaticText") {
+            // Sized to its text, with a margin that grows with the rest.
+            QCOMPARE(control->size(),
+                     QSize(control->fontMetrics().horizontalAdvance(text), control->fontMetrics().height()) +
+                         2 * QSize(scaled(2), scaled(2)));
+        } else if (className == "TEdit") {
+            QCOMPARE(control->size(), QSize(scaled(place.width()), control->fontMetrics().height() + scaled(8)));
+        } else {
+            QCOMPARE(control->size(), QSize(scaled(place.width()), scaled(place.height())));
+        }
+        QVERIFY2(Form1->ScrollArea()->viewport()->rect().contains(control->geometry()), qPrintable(name));
+        QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width() - (className == "TButton" ? 4 : 0),
+                 qPrintable(name));
     }
 }
 

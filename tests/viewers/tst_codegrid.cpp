@@ -1,11 +1,13 @@
 // The code grid's window, built from its real design resource by the application object.
 #include "GridImage.h"
+#include "Scaled.h"
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
 #include "ViewerFixture.h"
 
 #include <QFontMetrics>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +36,8 @@ private slots:
 
     void wholeTableVisible();
     void textStartsTwoPixelsInsideCell();
+    void layoutAtResolution_data();
+    void layoutAtResolution();
 
     void focusedAtFirstCodeWhenActivated();
     void keyMovesCurrentCell_data();
@@ -178,6 +182,60 @@ void TestCodeGrid::textStartsTwoPixelsInsideCell()
     QVERIFY(ink.top() >= cell.top() + 2);
     QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
     QCOMPARE(ink.top(), cell.top() + 2 + metrics.ascent() + glyph.top());
+}
+
+void TestCodeGrid::layoutAtResolution_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("144 dpi") << 144.0;
+    QTest::newRow("192 dpi") << 192.0;
+}
+
+// At any resolution the window shows what it shows at 96 dpi: the window, the grid, its cells and
+// their text grow by one factor, so the whole table stays in view and no character is cut off.
+void TestCodeGrid::layoutAtResolution()
+{
+    QFETCH(double, dpi);
+    RecreateAt(dpi);
+    QVERIFY(ShowActive(*Form1));
+    const int textHeight = DesignTextHeightAt(dpi);
+    const auto scaled = [textHeight](int value) { return Scaled(value, textHeight); };
+
+    QCOMPARE(Form1->frameGeometry(), QRect(189, 106, scaled(478), scaled(666)));
+    QVERIFY(!Form1->ScrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    QCOMPARE(Grid()->geometry(), QRect(scaled(8), scaled(4), scaled(457), scaled(629)));
+    QCOMPARE(Grid()->font().pixelSize(), scaled(16));
+
+    // Each cell grows with the grid line after it; the line stays one pixel.
+    const int colPitch = scaled(41);
+    const int rowPitch = scaled(23);
+    QCOMPARE(Grid()->CellRect(6, 7), QRect(6 * colPitch, 7 * rowPitch, colPitch - 1, rowPitch - 1));
+    QVERIFY(!Grid()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(Grid()->viewport()->rect().contains(QRect(0, 0, 11 * colPitch, 27 * rowPitch)));
+
+    const QImage image = GrabView(*Grid());
+    const int row5 = 5 * rowPitch + rowPitch / 2;
+    QCOMPARE(image.pixelColor(colPitch - 1, row5), kLabelLineColour);
+    QCOMPARE(image.pixelColor(3 * colPitch - 1, row5), kOrdinaryLineColour);
+    QCOMPARE(image.pixelColor(11 * colPitch - 1, row5), kOrdinaryLineColour);
+    QCOMPARE(image.pixelColor(4 * colPitch + colPitch / 2, 27 * rowPitch - 1), kOrdinaryLineColour);
+
+    // The text box starts 2 scaled pixels inside the cell's corner, so the text keeps its place in
+    // the cell; each glyph shows whole: its ink is exactly the glyph's own box placed there.
+    const QFontMetrics metrics(Grid()->font());
+    const QColor base = Grid()->palette().color(QPalette::Base);
+    for (const int code : {65, 103, 197}) { // "A"; "g", which reaches lowest; "Ĺ", highest
+        const QPoint cell(1 + code % 10, 1 + code / 10);
+        const QRect area = Grid()->CellRect(cell.x(), cell.y());
+        const QRect glyph = metrics.tightBoundingRect(Grid()->CellText(cell.x(), cell.y()));
+        const QRect ink = InkBox(image, area, base);
+        QCOMPARE(ink, glyph.translated(area.left() + scaled(2), area.top() + scaled(2) + metrics.ascent()));
+        QVERIFY(area.contains(ink));
+    }
 }
 
 void TestCodeGrid::focusedAtFirstCodeWhenActivated()

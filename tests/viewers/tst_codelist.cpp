@@ -1,11 +1,13 @@
 // The code list's window, built from its real design resource by the application object.
 #include "GridImage.h"
+#include "Scaled.h"
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
 #include "ViewerFixture.h"
 
 #include <QFontMetrics>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +37,8 @@ private slots:
     void onlyVerticalScrollBar();
     void scrollBarStartsTwoPixelsAfterLastColumn();
     void labelTextStartsTwoPixelsInsideCell();
+    void layoutAtResolution_data();
+    void layoutAtResolution();
 
     void focusedAtFirstCodeWhenActivated();
     void ctrlEndScrollsToLastCode();
@@ -175,6 +179,58 @@ void TestCodeList::labelTextStartsTwoPixelsInsideCell()
     QVERIFY(ink.top() >= cell.top() + 2);
     QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
     QCOMPARE(ink.top(), cell.top() + 2 + metrics.ascent() + glyph.top());
+}
+
+void TestCodeList::layoutAtResolution_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("144 dpi") << 144.0;
+    QTest::newRow("192 dpi") << 192.0;
+}
+
+// At any resolution the window shows what it shows at 96 dpi: 23 whole rows and part of a 24th,
+// both columns whole beside the vertical bar, and the numbers placed in their cells as designed.
+void TestCodeList::layoutAtResolution()
+{
+    QFETCH(double, dpi);
+    RecreateAt(dpi);
+    QVERIFY(ShowActive(*Form1));
+    const int textHeight = DesignTextHeightAt(dpi);
+    const auto scaled = [textHeight](int value) { return Scaled(value, textHeight); };
+
+    QCOMPARE(Form1->frameGeometry(), QRect(200, 108, scaled(188), scaled(640)));
+    QVERIFY(!Form1->ScrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    QCOMPARE(Grid()->geometry(), QRect(scaled(16), scaled(24), scaled(153), scaled(585)));
+
+    // Each cell grows with the grid line after it; the line stays one pixel.
+    const int colPitch = scaled(65);
+    const int rowPitch = scaled(25);
+    QCOMPARE(Grid()->CellRect(1, 7), QRect(colPitch, 7 * rowPitch, colPitch - 1, rowPitch - 1));
+    const QRect view = Grid()->viewport()->rect();
+    QCOMPARE(view.height() / rowPitch, 23);
+    QVERIFY(view.height() % rowPitch > 0);
+    QVERIFY(view.width() >= 2 * colPitch);
+
+    QVERIFY(Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(!Grid()->horizontalScrollBar()->isVisible());
+    QCOMPARE(Grid()->verticalScrollBar()->width(), scaled(17));
+    QCOMPARE(Grid()->verticalScrollBar()->maximum(), 256 - 23);
+
+    // The text box starts 2 scaled pixels inside the cell's corner; the labels show whole.
+    const QImage image = GrabView(*Grid());
+    QCOMPARE(image.pixelColor(colPitch - 1, 3 * rowPitch + rowPitch / 2), kLabelLineColour);
+    QCOMPARE(image.pixelColor(2 * colPitch - 1, 3 * rowPitch + rowPitch / 2), kOrdinaryLineColour);
+    const QFontMetrics metrics(Grid()->font());
+    for (const int row : {4, 9}) {
+        const QRect area = Grid()->CellRect(0, row);
+        const QRect glyph = metrics.tightBoundingRect(Grid()->CellText(0, row));
+        // Inside the raised edge only the label's text differs from the button colour.
+        const QRect ink = InkBox(image, area.adjusted(1, 1, -1, -1), Grid()->palette().color(QPalette::Button));
+        QCOMPARE(ink, glyph.translated(area.left() + scaled(2), area.top() + scaled(2) + metrics.ascent()));
+    }
 }
 
 void TestCodeList::focusedAtFirstCodeWhenActivated()
