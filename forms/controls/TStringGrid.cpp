@@ -664,6 +664,16 @@ void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const QString& te
         return;
     }
     glyphs.resize(glyphCount);
+    // Qt gives a tab that the font has no glyph for the space's glyph, so it would show blank;
+    // like every other control code the font lacks, it shows the font's missing glyph instead.
+    if (text.contains(QChar::Tabulation)) {
+        const quint32 space = rawFont_.glyphIndexesForString(QStringLiteral(" ")).value(0);
+        for (qsizetype i = 0; i < glyphs.size() && i < text.size(); ++i) {
+            if (text.at(i) == QChar::Tabulation && glyphs[i] == space) {
+                glyphs[i] = 0;
+            }
+        }
+    }
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());

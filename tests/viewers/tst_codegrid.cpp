@@ -36,6 +36,7 @@ private slots:
 
     void wholeTableVisible();
     void textStartsTwoPixelsInsideCell();
+    void controlCodesShowMissingGlyph();
     void layoutAtResolution_data();
     void layoutAtResolution();
 
@@ -182,6 +183,21 @@ void TestCodeGrid::textStartsTwoPixelsInsideCell()
     QVERIFY(ink.top() >= cell.top() + 2);
     QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
     QCOMPARE(ink.top(), cell.top() + 2 + metrics.ascent() + glyph.top());
+}
+
+void TestCodeGrid::controlCodesShowMissingGlyph()
+{
+    // The font has no glyph for codes 0 to 31: each, the tab (code 9) too, shows its missing glyph.
+    QVERIFY(ShowActive(*Form1));
+    Grid()->clearFocus();
+    QTRY_VERIFY(!Grid()->hasFocus());
+    const QImage image = GrabView(*Grid());
+    const QImage code1 = image.copy(Grid()->CellRect(2, 1));
+    QVERIFY(!InkBox(code1, code1.rect(), Grid()->palette().color(QPalette::Base)).isNull());
+    for (int code = 0; code < 32; ++code) {
+        QVERIFY2(image.copy(Grid()->CellRect(1 + code % 10, 1 + code / 10)) == code1,
+                 qPrintable(QString::number(code)));
+    }
 }
 
 void TestCodeGrid::layoutAtResolution_data()

@@ -37,6 +37,7 @@ private slots:
     void onlyVerticalScrollBar();
     void scrollBarStartsTwoPixelsAfterLastColumn();
     void labelTextStartsTwoPixelsInsideCell();
+    void controlCodesShowMissingGlyph();
     void layoutAtResolution_data();
     void layoutAtResolution();
 
@@ -179,6 +180,21 @@ void TestCodeList::labelTextStartsTwoPixelsInsideCell()
     QVERIFY(ink.top() >= cell.top() + 2);
     QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
     QCOMPARE(ink.top(), cell.top() + 2 + metrics.ascent() + glyph.top());
+}
+
+void TestCodeList::controlCodesShowMissingGlyph()
+{
+    // The font has no glyph for codes 0 to 31: each in view, the tab (code 9) too, shows its
+    // missing glyph.
+    QVERIFY(ShowActive(*Form1));
+    Grid()->clearFocus();
+    QTRY_VERIFY(!Grid()->hasFocus());
+    const QImage image = GrabView(*Grid());
+    const QImage code1 = image.copy(Grid()->CellRect(1, 1));
+    QVERIFY(!InkBox(code1, code1.rect(), Grid()->palette().color(QPalette::Base)).isNull());
+    for (int code = 0; code < 23; ++code) {
+        QVERIFY2(image.copy(Grid()->CellRect(1, code)) == code1, qPrintable(QString::number(code)));
+    }
 }
 
 void TestCodeList::layoutAtResolution_data()
