@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -128,6 +129,8 @@ private slots:
     void clickCallsHandlerWithSender();
     void handlerExceptionShowsErrorBox_data();
     void handlerExceptionShowsErrorBox();
+    void errorBoxOpensOverActiveWindow_data();
+    void errorBoxOpensOverActiveWindow();
     void handlerExceptionGoesToOwner_data();
     void handlerExceptionGoesToOwner();
     void closingIsReportedToOwner();
@@ -360,6 +363,44 @@ void TestTForm::handlerExceptionShowsErrorBox()
     QTRY_COMPARE(QApplication::activeWindow(), &form);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
+}
+
+void TestTForm::errorBoxOpensOverActiveWindow_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<bool>("centred");
+    // The screen's centre is far from the window's: a box centred on the screen fails both.
+    QTest::newRow("window near the screen's corner") << QPoint(40, 30) << true;
+    QTest::newRow("window reaching past the screen's top left: box kept whole on the screen")
+        << QPoint(-250, -120) << false;
+}
+
+void TestTForm::errorBoxOpensOverActiveWindow()
+{
+    QFETCH(QPoint, place);
+    QFETCH(bool, centred);
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.move(place);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QRect box;
+    QRect screen;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* shown) {
+        box = shown->frameGeometry();
+        screen = shown->screen()->availableGeometry();
+        QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+
+    QVERIFY(watcher.Seen());
+    QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("box at %1,%2").arg(box.x()).arg(box.y())));
+    if (centred) {
+        QCOMPARE(box.center(), form.frameGeometry().center());
+    } else {
+        QCOMPARE(box.topLeft(), screen.topLeft());
+    }
 }
 
 void TestTForm::handlerExceptionGoesToOwner_data()
