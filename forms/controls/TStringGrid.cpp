@@ -1,10 +1,13 @@
 #include "TStringGrid.h"
 
 #include "CodePage.h"
+#include "ControlPictures.h"
 #include "ScaledPixels.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -411,6 +414,20 @@ QRect TStringGrid::Selection() const
     return CellRange(anchor_, current_);
 }
 
+QString TStringGrid::SelectedText() const
+{
+    const QRect cells = Selection();
+    QStringList rows;
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        QString text;
+        for (int col = cells.left(); col <= cells.right(); ++col) {
+            text += CellText(col, row);
+        }
+        rows.append(WithControlPictures(text));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
 int TStringGrid::LeftCol() const
 {
     return horizontalScrollBar()->value();
@@ -700,6 +717,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    // Ctrl+Insert copies too, whichever key scheme the desktop uses.
+    if (event->matches(QKeySequence::Copy) ||
+        (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
+        QGuiApplication::clipboard()->setText(SelectedText());
+        event->accept();
+        return;
+    }
     QPoint target = current_;
     switch (event->key()) {
     case Qt::Key_Left:

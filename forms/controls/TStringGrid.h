@@ -19,7 +19,7 @@ class QStyle;
 // Cells are addressed (column, row) from 0 at the top left; label cells are the first FixedCols
 // columns and the first FixedRows rows. Scrolling moves whole columns and rows past the labels;
 // the scroll bars' values are the first visible ordinary column and row. There is no editor:
-// the user moves the current cell, selects a range and scrolls.
+// the user moves the current cell, selects a range, scrolls and copies the range.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
@@ -105,6 +105,10 @@ public:
     void SetCurrentCell(int col, int row);
     // The selected cells, current cell included: left/right are columns, top/bottom rows.
     QRect Selection() const;
+    // What Ctrl+C (or Ctrl+Insert) puts on the clipboard: the selected cells' text as the grid
+    // draws it (CellText), in reading order, a line feed between rows, each control code as its
+    // picture (WithControlPictures) so that the rows and columns stay intact.
+    QString SelectedText() const;
     // The first ordinary column and row in view.
     int LeftCol() const;
     int TopRow() const;

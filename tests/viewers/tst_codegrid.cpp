@@ -6,12 +6,14 @@
 #include "Unit1.h"
 #include "ViewerFixture.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 Q_DECLARE_METATYPE(std::string)
@@ -46,6 +48,8 @@ private slots:
     void mouseDragSelectsRange();
     void clickOnLabelChangesNothing();
     void typingChangesNoText();
+    void copyKeysCopySelectedCodes_data();
+    void copyKeysCopySelectedCodes();
 };
 
 namespace {
@@ -359,6 +363,48 @@ void TestCodeGrid::typingChangesNoText()
         }
     }
     QCOMPARE(Grid()->CurrentCell(), QPoint(2, 1));
+}
+
+void TestCodeGrid::copyKeysCopySelectedCodes_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("copied");
+    const QKeyCombination ctrlC(Qt::ControlModifier, Qt::Key_C);
+    QTest::newRow("one code") << QPoint(6, 7) << QPoint(6, 7) << ctrlC << "A";
+    QTest::newRow("a row, left to right") << QPoint(6, 7) << QPoint(8, 7) << ctrlC << "ABC";
+    QTest::newRow("two rows, a line feed between") << QPoint(6, 7) << QPoint(8, 8) << ctrlC << "ABC\nKLM";
+    QTest::newRow("selected upwards, copied in reading order") << QPoint(8, 8) << QPoint(6, 7) << ctrlC << "ABC\nKLM";
+    QTest::newRow("Ctrl+Insert") << QPoint(6, 7) << QPoint(7, 7) << QKeyCombination(Qt::ControlModifier, Qt::Key_Insert)
+                                 << "AB";
+    QTest::newRow("control codes as their pictures, tab and line feed too")
+        << QPoint(1, 1) << QPoint(10, 2) << ctrlC << QString::fromUtf8("␀␁␂␃␄␅␆␇␈␉\n␊␋␌␍␎␏␐␑␒␓");
+    QTest::newRow("drawn by code page 1250") << QPoint(9, 14) << QPoint(10, 14) << ctrlC << QString::fromUtf8("Š‹");
+    QTest::newRow("the labels are not copied") << QPoint(2, 7) << QPoint(0, 7) << ctrlC << "<=";
+    QTest::newRow("the empty cells after code 255 add nothing")
+        << QPoint(5, 26) << QPoint(10, 26) << ctrlC << QString::fromUtf8("ţ˙");
+}
+
+void TestCodeGrid::copyKeysCopySelectedCodes()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, copied);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // As a user selects: from one cell, Shift and the arrow keys towards the other.
+    Grid()->SetCurrentCell(from.x(), from.y());
+    for (int step = 0; step < std::abs(to.x() - from.x()); ++step) {
+        QTest::keyClick(Grid(), to.x() > from.x() ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
+    }
+    for (int step = 0; step < std::abs(to.y() - from.y()); ++step) {
+        QTest::keyClick(Grid(), to.y() > from.y() ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+    }
+    QTest::keyClick(Grid(), key.key(), key.keyboardModifiers());
+    QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
 int main(int argc, char** argv)

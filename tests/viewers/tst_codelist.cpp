@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "ViewerFixture.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -48,6 +49,7 @@ private slots:
     void dragPastBottomScrollsAndSelects();
     void clickOnNumberChangesNothing();
     void typingChangesNoText();
+    void ctrlCCopiesSelectedCodes();
 };
 
 void TestCodeList::rowTexts_data()
@@ -352,6 +354,19 @@ void TestCodeList::typingChangesNoText()
         QCOMPARE(Grid()->Cell(1, code), std::string(1, static_cast<char>(code)));
     }
     QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
+}
+
+void TestCodeList::ctrlCCopiesSelectedCodes()
+{
+    // One code a line; the tab and the line feed as their pictures, so the lines stay as shown.
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    Grid()->SetCurrentCell(1, 8);
+    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(Grid(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("␈\n␉\n␊"));
 }
 
 int main(int argc, char** argv)
