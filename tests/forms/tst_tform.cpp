@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cmath>
 #include <functional>
@@ -137,6 +139,8 @@ private slots:
     void tabOrderFollowsDesign();
     void editSelectsAllUnlessClicked_data();
     void editSelectsAllUnlessClicked();
+    void editTakesDroppedFileName_data();
+    void editTakesDroppedFileName();
     void buttonIsNeverDefaultAndAnswersEnter();
     void smallWindowScrollsItsClientArea();
     void openDialogRemembersConfirmedName();
@@ -512,6 +516,73 @@ void TestTForm::editSelectsAllUnlessClicked()
     }
     QCOMPARE(QApplication::focusWidget(), form.Edit1);
     QCOMPARE(form.Edit1->selectedText(), selectsAll ? QStringLiteral("hello") : QString());
+}
+
+void TestTForm::editTakesDroppedFileName_data()
+{
+    QTest::addColumn<QStringList>("urls"); // "%1" stands for the test's folder
+    QTest::addColumn<QString>("plainText");
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<bool>("taken");
+    const Qt::DropActions fileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("a local file") << QStringList{"file://%1/plain.bin"} << QString() << fileManager << true;
+    QTest::newRow("a local file offered as a link only")
+        << QStringList{"file://%1/plain.bin"} << QString() << Qt::DropActions(Qt::LinkAction) << true;
+    QTest::newRow("a local file offered to be moved only")
+        << QStringList{"file://%1/plain.bin"} << QString() << Qt::DropActions(Qt::MoveAction) << false;
+    QTest::newRow("two local files") << QStringList{"file://%1/plain.bin", "file://%1/other.bin"} << QString()
+                                     << fileManager << false;
+    QTest::newRow("a folder") << QStringList{"file://%1"} << QString() << fileManager << false;
+    QTest::newRow("a remote file") << QStringList{"https://example.org/plain.bin"} << QString() << fileManager << false;
+    QTest::newRow("plain text") << QStringList() << "dragged words" << fileManager << false;
+}
+
+void TestTForm::editTakesDroppedFileName()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, plainText);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(bool, taken);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* name : {"plain.bin", "other.bin"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Edit1->setText("typed.txt");
+
+    QMimeData data;
+    QList<QUrl> dragged;
+    for (const QString& url : urls) {
+        dragged.append(QUrl(url.arg(folder.path())));
+    }
+    if (!dragged.isEmpty()) {
+        data.setUrls(dragged);
+    }
+    if (!plainText.isEmpty()) {
+        data.setText(plainText);
+    }
+    const QPoint middle = form.Edit1->rect().center();
+    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Edit1, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    QDropEvent drop(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Edit1, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+
+    if (taken) {
+        QCOMPARE(form.Edit1->text(), folder.filePath("plain.bin"));
+        QVERIFY(drop.dropAction() != Qt::MoveAction);
+        // As after typing, the user can take it back.
+        form.Edit1->undo();
+        QCOMPARE(form.Edit1->text(), QStringLiteral("typed.txt"));
+    } else {
+        QCOMPARE(form.Edit1->text(), QStringLiteral("typed.txt"));
+    }
 }
 
 void TestTForm::buttonIsNeverDefaultAndAnswersEnter()
