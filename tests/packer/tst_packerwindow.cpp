@@ -6,9 +6,12 @@
 #include "Scaled.h"
 #include "TApplication.h"
 
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -20,7 +23,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +103,8 @@ private slots:
     void failedPackingShowsErrorBoxAndLeavesRatio_data();
     void failedPackingShowsErrorBoxAndLeavesRatio();
     void windowSurvivesHundredFailuresInARow();
+    void busyCursorWhileFileWorkRuns_data();
+    void busyCursorWhileFileWorkRuns();
     void dialogRemembersNameAcrossBothButtons();
     void cancelledDialogLeavesEdit();
     void konecEndsTheLoop();
@@ -373,11 +385,13 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool formEnabled = true;
+    bool busyCursor = true;
     ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
         formEnabled = Form1->isEnabled();
+        busyCursor = QGuiApplication::overrideCursor() != nullptr;
         QTest::keyClick(box, Qt::Key_Return);
     });
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
@@ -388,6 +402,8 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QCOMPARE(title, QStringLiteral("tst_packerwindow"));
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(!formEnabled);
+    // The normal cursor is back before the box opens.
+    QVERIFY(!busyCursor);
     QVERIFY(Form1->isEnabled());
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
@@ -427,6 +443,66 @@ void TestPackerWindow::windowSurvivesHundredFailuresInARow()
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QCOMPARE(ReadFile(folder_.filePath("target.rle")), QByteArray("\x04"
                                                                   "A"));
+}
+
+void TestPackerWindow::busyCursorWhileFileWorkRuns_data()
+{
+    QTest::addColumn<bool>("packing");
+    QTest::addColumn<QByteArray>("read");
+    QTest::newRow("Komprimovat") << true << QByteArray("AAAA");
+    QTest::newRow("Dekomprimovat") << false
+                                   << QByteArray("\x04"
+                                                 "A");
+}
+
+// The file the handler reads is a pipe that another thread fills only once the handler has it
+// open: so that thread sees the cursor while the handler's file work runs.
+void TestPackerWindow::busyCursorWhileFileWorkRuns()
+{
+    QFETCH(bool, packing);
+    QFETCH(QByteArray, read);
+    const QString pipe = folder_.filePath("slow.fifo");
+    QFile::remove(pipe);
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const QString written = folder_.filePath(packing ? "packed.rle" : "unpacked.bin");
+    (packing ? Form1->EditRozbaleny : Form1->EditSbaleny)->setText(pipe);
+    (packing ? Form1->EditSbaleny : Form1->EditRozbaleny)->setText(written);
+    Form1->EditProc->setText("0");
+
+    std::optional<Qt::CursorShape> whileReading;
+    std::thread writer([&] {
+        const QDeadlineTimer deadline(10000);
+        int fd = -1;
+        // Opens once a reader has the pipe open, that is once the handler is inside its file work.
+        while ((fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK)) < 0 &&
+               !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd < 0) {
+            return;
+        }
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        whileReading = cursor ? cursor->shape() : Qt::ArrowCursor;
+        const bool complete = ::write(fd, read.constData(), std::size_t(read.size())) == read.size();
+        ::close(fd);
+        if (!complete) {
+            whileReading.reset();
+        }
+    });
+    bool ratioShownWhileBusy = false;
+    connect(Form1->EditProc, &QLineEdit::textChanged,
+            [&] { ratioShownWhileBusy = ratioShownWhileBusy || QGuiApplication::overrideCursor(); });
+    QTest::mouseClick(packing ? Form1->Button1 : Form1->Button2, Qt::LeftButton);
+    writer.join();
+
+    QCOMPARE(whileReading, std::optional(Qt::WaitCursor));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(ReadFile(written), packing ? QByteArray("\x04"
+                                                     "A")
+                                        : QByteArray("AAAA"));
+    // The ratio shows after the normal cursor is back.
+    QCOMPARE(Form1->EditProc->text(), packing ? QStringLiteral("50.00 %") : QStringLiteral("0"));
+    QVERIFY(!ratioShownWhileBusy);
 }
 
 void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
