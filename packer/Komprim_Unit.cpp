@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "TApplication.h"
+#include "TBusyCursor.h"
 
 #include <QFile>
 
@@ -25,13 +26,19 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::Komprimator(QObject* /*Sender*/)
 {
-    const PackSizes sizes = PackFile(HostFileName(EditRozbaleny), HostFileName(EditSbaleny));
+    PackSizes sizes{};
+    {
+        // Until the file work is done; the normal cursor is back before the ratio shows.
+        const TBusyCursor busy;
+        sizes = PackFile(HostFileName(EditRozbaleny), HostFileName(EditSbaleny));
+    }
     const std::string ratio = RatioText(sizes.packed, sizes.plain);
     EditProc->setText(QString::fromLatin1(ratio.data(), qsizetype(ratio.size())));
 }
 
 void TForm1::Dekomprimator(QObject* /*Sender*/)
 {
+    const TBusyCursor busy;
     UnpackFile(HostFileName(EditSbaleny), HostFileName(EditRozbaleny));
 }
 

@@ -6,18 +6,24 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
 // The box of the error: Ctrl+C copies its message, as message boxes do on the desktop the
-// programs were designed for, so that a user can paste the error into a report. Assistive
-// technologies get it as an alert named by its title; its description carries the message too,
-// for those that read an alert's name and description only.
+// programs were designed for, so that a user can paste the error into a report. It opens over
+// the window the user was working in, or where the dialog would put it when there is none.
+// Assistive technologies get it as an alert named by its title; its description carries the
+// message too, for those that read an alert's name and description only.
 class ErrorMessageBox : public QMessageBox {
 public:
-    ErrorMessageBox(const QString& title, const QString& text)
+    ErrorMessageBox(const QString& title, const QString& text, QWidget* over)
         : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok)
+        , over_(over)
     {
         setAccessibleDescription(text);
     }
@@ -31,6 +37,25 @@ protected:
         }
         QMessageBox::keyPressEvent(event);
     }
+
+    // The box has no parent to centre it (see ShowErrorBox), so it centres itself once sized,
+    // kept whole on the screen of that window.
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!over_ || !over_->screen()) {
+            return;
+        }
+        QRect box(QPoint(0, 0), frameGeometry().size());
+        box.moveCenter(over_->frameGeometry().center());
+        const QRect screen = over_->screen()->availableGeometry();
+        box.moveLeft(std::max(screen.left(), std::min(box.left(), screen.right() + 1 - box.width())));
+        box.moveTop(std::max(screen.top(), std::min(box.top(), screen.bottom() + 1 - box.height())));
+        move(box.topLeft());
+    }
+
+private:
+    QPointer<QWidget> over_;
 };
 
 } // namespace
@@ -47,7 +72,7 @@ void ShowErrorBox(const QString& title, const QString& text)
     }
 
     // No parent: a box owned by one of the windows just disabled would be disabled with it.
-    ErrorMessageBox box(title, text);
+    ErrorMessageBox box(title, text, previouslyActive);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 

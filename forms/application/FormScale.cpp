@@ -1,18 +1,9 @@
 #include "FormScale.h"
 
+#include "ScaledPixels.h"
+
 #include <cmath>
 #include <stdexcept>
-
-namespace {
-
-int MulDivRounded(int value, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
-}
-
-} // namespace
 
 FormScale::FormScale(int textHeight)
     : textHeight_(textHeight)
@@ -29,13 +20,18 @@ int FormScale::FontHeightForDpi(int designHeight, double logicalDpi)
 
 int FormScale::Apply(int designValue) const
 {
-    return MulDivRounded(designValue, textHeight_, kDesignTextHeight);
+    return ScaledPixels(designValue, textHeight_, kDesignTextHeight);
 }
 
 QRect FormScale::Apply(const QRect& designRect) const
 {
     return QRect(Apply(designRect.left()), Apply(designRect.top()), Apply(designRect.width()),
                  Apply(designRect.height()));
+}
+
+QSize FormScale::Apply(QSize designSize) const
+{
+    return QSize(Apply(designSize.width()), Apply(designSize.height()));
 }
 
 bool FormScale::IsIdentity() const

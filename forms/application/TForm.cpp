@@ -120,6 +120,17 @@ bool NamesControl(const QObject* target, const QString& key, const QJsonValue& v
            target->metaObject()->property(index).metaType().flags().testFlag(QMetaType::PointerToQObject);
 }
 
+// A control's own pixel measures, if it has any, follow the form's scale.
+void ScaleOwnMeasures(QObject* control, const FormScale& scale)
+{
+    const QMetaObject* meta = control->metaObject();
+    const int index = meta->indexOfMethod("ChangeScale(int,int)");
+    if (index >= 0) {
+        meta->method(index).invoke(control, Qt::DirectConnection, Q_ARG(int, scale.TextHeight()),
+                                   Q_ARG(int, FormScale::kDesignTextHeight));
+    }
+}
+
 bool IsEventKey(const QString& key)
 {
     return key.size() > 2 && key.startsWith(QLatin1String("On")) && key.at(2).isUpper();
@@ -192,10 +203,11 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
     setFont(font);
     scale_ = FormScale(QFontMetrics(font).height());
 
+    // The form keeps its designed place on the screen; its size grows with its controls.
     const QRect place = DesignRect(design, owner);
     designedOuterSize_ = place.size();
     move(place.topLeft());
-    resize(designedOuterSize_);
+    resize(OuterSize());
 
     for (auto it = design.begin(); it != design.end(); ++it) {
         const QString key = it.key();
@@ -291,6 +303,9 @@ void TForm::BuildControl(const QJsonObject& description, TabStops& tabStops, Con
     if (description.contains("Font")) {
         const DesignFont ownFont = ReadFont(description.value("Font"), name);
         widget->setFont(MakeFont(ownFont.name, scale_.Apply(ownFont.height)));
+    }
+    if (!scale_.IsIdentity()) {
+        ScaleOwnMeasures(widget, scale_);
     }
     widget->setGeometry(scale_.Apply(DesignRect(description, name)));
     if (description.contains("TabOrder")) {
@@ -407,6 +422,11 @@ QSize TForm::DesignedOuterSize() const
     return designedOuterSize_;
 }
 
+QSize TForm::OuterSize() const
+{
+    return scale_.Apply(designedOuterSize_);
+}
+
 bool TForm::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
@@ -434,7 +454,7 @@ void TForm::FitOuterSizeToFrame()
         return;
     }
     outerSizeFitted_ = true;
-    resize(designedOuterSize_.shrunkBy(frame));
+    resize(OuterSize().shrunkBy(frame));
 }
 
 void TForm::closeEvent(QCloseEvent* event)

@@ -11,6 +11,9 @@
 // the Name of another control of the design, set once every control is built. Anything in the
 // design that the form or a control does not declare is an error (std::runtime_error naming it),
 // as is a missing or malformed design.
+// A control with pixel measures of its own (a grid's cells) declares
+// Q_INVOKABLE void ChangeScale(int numerator, int denominator), which the form calls with its
+// scale when it scales, after the control's design settings are applied.
 //
 // Details settled while building it: the creation handler's Sender is the form; ApplyDesign takes
 // the screen resolution as a parameter so tests can force one; a TStaticText sizes itself to its
@@ -68,6 +71,8 @@ public:
     QScrollArea* ScrollArea() const;
     const FormScale& Scale() const;
     QSize DesignedOuterSize() const;
+    // The outer size the form is given: the design's, scaled with its controls.
+    QSize OuterSize() const;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,16 +1,69 @@
 #include "TEdit.h"
 
+#include "ScaledPixels.h"
+
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <optional>
+#include <stdexcept>
 
 namespace {
-// Border and inner margin above and below the text.
+// Border and inner margin above and below the text at 96 dpi.
 constexpr int kVerticalFrame = 8;
+
+// The full name of the one local file (not a folder) that a drag carries, if that is what it carries.
+std::optional<QString> DroppedFileName(const QMimeData* data)
+{
+    if (!data || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) {
+        return std::nullopt;
+    }
+    const QString name = urls.first().toLocalFile();
+    if (name.isEmpty() || QFileInfo(name).isDir()) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+// The edit only takes the file's name: the file manager must not move the file away, so a drag
+// that offers neither a copy nor a link is refused.
+bool TakeFileName(QDropEvent* event)
+{
+    const Qt::DropActions offered = event->possibleActions();
+    const Qt::DropAction action = offered.testFlag(Qt::CopyAction)   ? Qt::CopyAction
+                                  : offered.testFlag(Qt::LinkAction) ? Qt::LinkAction
+                                                                     : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction || !DroppedFileName(event->mimeData())) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return true;
+}
 } // namespace
 
 TEdit::TEdit(QWidget* parent)
     : QLineEdit(parent)
+    , verticalFrame_(kVerticalFrame)
 {
+    FitHeightToFont();
+}
+
+void TEdit::ChangeScale(int numerator, int denominator)
+{
+    if (numerator <= 0 || denominator <= 0) {
+        throw std::invalid_argument("TEdit: a scale must be a positive fraction");
+    }
+    verticalFrame_ = ScaledPixels(verticalFrame_, numerator, denominator);
     FitHeightToFont();
 }
 
@@ -31,7 +84,25 @@ void TEdit::focusInEvent(QFocusEvent* event)
     }
 }
 
+void TEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    TakeFileName(event);
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    TakeFileName(event);
+}
+
+void TEdit::dropEvent(QDropEvent* event)
+{
+    if (TakeFileName(event)) {
+        selectAll();
+        insert(*DroppedFileName(event->mimeData()));
+    }
+}
+
 void TEdit::FitHeightToFont()
 {
-    setFixedHeight(fontMetrics().height() + kVerticalFrame);
+    setFixedHeight(fontMetrics().height() + verticalFrame_);
 }

@@ -3,7 +3,9 @@
 
 // A single-line edit of a form. Its height follows its font (text height + 8, so 21 for the
 // design font) whatever height the design gives; it selects all of its text when it gets the
-// focus in any way other than a mouse click.
+// focus in any way other than a mouse click. A file dropped on it from a file manager puts the
+// file's full name in place of its text (undoable like typing); a drop of anything but one
+// local file, or one offered only to be moved, is refused and changes nothing.
 class TEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
@@ -11,10 +13,18 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
 
+    // Scales the frame around the text (the 8 pixels) as a form does at another resolution.
+    Q_INVOKABLE void ChangeScale(int numerator, int denominator);
+
 protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FitHeightToFont();
+
+    int verticalFrame_; // border and inner margin above and below the text, together
 };

@@ -1,15 +1,20 @@
 #include "TStaticText.h"
 
+#include "ScaledPixels.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <stdexcept>
+
 namespace {
-// Room around the text: 2 pixels on each side.
+// Room around the text at 96 dpi: 2 pixels on each side.
 constexpr int kMargin = 2;
 } // namespace
 
 TStaticText::TStaticText(QWidget* parent)
     : QLabel(parent)
+    , margin_(kMargin)
 {
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);
@@ -30,6 +35,15 @@ void TStaticText::SetFocusControl(QWidget* control)
     setBuddy(control);
 }
 
+void TStaticText::ChangeScale(int numerator, int denominator)
+{
+    if (numerator <= 0 || denominator <= 0) {
+        throw std::invalid_argument("TStaticText: a scale must be a positive fraction");
+    }
+    margin_ = ScaledPixels(margin_, numerator, denominator);
+    FitToText();
+}
+
 void TStaticText::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
@@ -41,5 +55,5 @@ void TStaticText::changeEvent(QEvent* event)
 void TStaticText::FitToText()
 {
     const QFontMetrics metrics = fontMetrics();
-    setFixedSize(metrics.horizontalAdvance(text()) + 2 * kMargin, metrics.height() + 2 * kMargin);
+    setFixedSize(metrics.horizontalAdvance(text()) + 2 * margin_, metrics.height() + 2 * margin_);
 }

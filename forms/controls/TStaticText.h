@@ -14,10 +14,14 @@ public:
 
     void SetCaption(const QString& caption);
     void SetFocusControl(QWidget* control);
+    // Scales the margin around the text (2 pixels) as a form does at another resolution.
+    Q_INVOKABLE void ChangeScale(int numerator, int denominator);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void FitToText();
+
+    int margin_; // room around the text on each side
 };

@@ -1,10 +1,14 @@
 #include "TStringGrid.h"
 
 #include "CodePage.h"
+#include "ControlPictures.h"
+#include "ScaledPixels.h"
 #include "TStringGridAccessibleEvents.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -41,6 +45,39 @@ constexpr std::array kOptionTable{
     OptionName{TStringGrid::Option::ThumbTracking, "ThumbTracking"},
 };
 
+// The classic scroll bar's thickness at 96 dpi, which the designs leave room for; a style's own
+// (14 pixels in Fusion) would leave a strip of window colour between the cells and the bar.
+constexpr int kClassicScrollBarThickness = 17;
+
+class ClassicScrollBar : public QScrollBar {
+public:
+    explicit ClassicScrollBar(Qt::Orientation orientation)
+        : QScrollBar(orientation)
+    {}
+
+    int Thickness() const { return thickness_; }
+    void SetThickness(int pixels)
+    {
+        thickness_ = pixels;
+        updateGeometry();
+    }
+
+    // The scroll area gives its bars the thickness of their size hint.
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollBar::sizeHint();
+        if (orientation() == Qt::Vertical) {
+            hint.setWidth(thickness_);
+        } else {
+            hint.setHeight(thickness_);
+        }
+        return hint;
+    }
+
+private:
+    int thickness_ = kClassicScrollBarThickness;
+};
+
 // QRect::normalized() is off by one for corner points given the wrong way round.
 QRect CellRange(QPoint a, QPoint b)
 {
@@ -60,6 +97,8 @@ TStringGrid::TStringGrid(QWidget* parent)
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBar(new ClassicScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new ClassicScrollBar(Qt::Vertical));
     horizontalScrollBar()->setTracking(false);
     verticalScrollBar()->setTracking(false);
     autoScroll_.setInterval(kAutoScrollIntervalMs);
@@ -336,6 +375,23 @@ std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
     return QPoint(*col, *row);
 }
 
+void TStringGrid::ChangeScale(int numerator, int denominator)
+{
+    if (numerator <= 0 || denominator <= 0) {
+        throw std::invalid_argument("TStringGrid: a scale must be a positive fraction");
+    }
+    colWidth_ = std::max(1, ScaledPixels(ColPitch(), numerator, denominator) - 1);
+    rowHeight_ = std::max(1, ScaledPixels(RowPitch(), numerator, denominator) - 1);
+    textOffset_ = ScaledPixels(textOffset_, numerator, denominator);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        auto* classic = static_cast<ClassicScrollBar*>(bar);
+        classic->SetThickness(ScaledPixels(classic->Thickness(), numerator, denominator));
+    }
+    // Lays the bars out again at their new thickness.
+    setViewportMargins(viewportMargins());
+    StructureChanged(false);
+}
+
 int TStringGrid::WholeColumnsInView() const
 {
     return std::max(1, (viewport()->width() - fixedCols_ * ColPitch()) / ColPitch());
@@ -359,6 +415,20 @@ void TStringGrid::SetCurrentCell(int col, int row)
 QRect TStringGrid::Selection() const
 {
     return CellRange(anchor_, current_);
+}
+
+QString TStringGrid::SelectedText() const
+{
+    const QRect cells = Selection();
+    QStringList rows;
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        QString text;
+        for (int col = cells.left(); col <= cells.right(); ++col) {
+            text += CellText(col, row);
+        }
+        rows.append(WithControlPictures(text));
+    }
+    return rows.join(QLatin1Char('\n'));
 }
 
 int TStringGrid::LeftCol() const
@@ -614,6 +684,16 @@ void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const QString& te
         return;
     }
     glyphs.resize(glyphCount);
+    // Qt gives a tab that the font has no glyph for the space's glyph, so it would show blank;
+    // like every other control code the font lacks, it shows the font's missing glyph instead.
+    if (text.contains(QChar::Tabulation)) {
+        const quint32 space = rawFont_.glyphIndexesForString(QStringLiteral(" ")).value(0);
+        for (qsizetype i = 0; i < glyphs.size() && i < text.size(); ++i) {
+            if (text.at(i) == QChar::Tabulation && glyphs[i] == space) {
+                glyphs[i] = 0;
+            }
+        }
+    }
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
@@ -627,8 +707,8 @@ void TStringGrid::PaintText(QPainter& painter, QRect cellArea, const QString& te
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
 
-    // The text box starts 2 pixels inside the cell's corner; the glyphs hang from the baseline.
-    const QPointF baseline(cellArea.left() + 2, cellArea.top() + 2 + fontMetrics().ascent());
+    // The text box starts textOffset_ inside the cell's corner; the glyphs hang from the baseline.
+    const QPointF baseline(cellArea.left() + textOffset_, cellArea.top() + textOffset_ + fontMetrics().ascent());
     painter.save();
     painter.setClipRect(cellArea);
     painter.setPen(colour);
@@ -640,6 +720,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    // Ctrl+Insert copies too, whichever key scheme the desktop uses.
+    if (event->matches(QKeySequence::Copy) ||
+        (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
+        QGuiApplication::clipboard()->setText(SelectedText());
+        event->accept();
+        return;
+    }
     QPoint target = current_;
     switch (event->key()) {
     case Qt::Key_Left:

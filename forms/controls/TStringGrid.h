@@ -19,7 +19,7 @@ class QStyle;
 // Cells are addressed (column, row) from 0 at the top left; label cells are the first FixedCols
 // columns and the first FixedRows rows. Scrolling moves whole columns and rows past the labels;
 // the scroll bars' values are the first visible ordinary column and row. There is no editor:
-// the user moves the current cell, selects a range and scrolls.
+// the user moves the current cell, selects a range, scrolls and copies the range.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
@@ -91,6 +91,13 @@ public:
     QRect CellRect(int col, int row) const;
     std::optional<QPoint> CellAt(QPoint viewportPos) const;
 
+    // What a form does at another resolution: scales the grid's own pixel measures by
+    // numerator / denominator (both positive, else std::invalid_argument). Each cell scales
+    // together with the grid line after it, which stays 1 pixel, so that a table of many cells
+    // keeps its size in proportion; so do the scroll bars' thickness (17 pixels unscaled, the
+    // classic one that designs leave room for) and the text's offset inside a cell (2 pixels).
+    Q_INVOKABLE void ChangeScale(int numerator, int denominator);
+
     // x = column, y = row.
     QPoint CurrentCell() const { return current_; }
     // Makes an ordinary cell current and the selection just that cell; label cells and indexes
@@ -98,6 +105,10 @@ public:
     void SetCurrentCell(int col, int row);
     // The selected cells, current cell included: left/right are columns, top/bottom rows.
     QRect Selection() const;
+    // What Ctrl+C (or Ctrl+Insert) puts on the clipboard: the selected cells' text as the grid
+    // draws it (CellText), in reading order, a line feed between rows, each control code as its
+    // picture (WithControlPictures) so that the rows and columns stay intact.
+    QString SelectedText() const;
     // The first ordinary column and row in view.
     int LeftCol() const;
     int TopRow() const;
@@ -160,6 +171,7 @@ private:
     int fixedRows_ = 1;
     int colWidth_ = 64;
     int rowHeight_ = 24;
+    int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
     bool border_ = true;
     OptionFlags options_;

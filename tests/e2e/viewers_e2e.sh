@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real codegrid and codelist on $DISPLAY, finds each window by its title, checks its
 # size, that a screenshot is not blank and that the grid lines are where the design puts them,
-# then closes the window and checks that the program ends.
+# then closes the window and checks that the program ends. Then the same at 144 dpi (the
+# resolution a desktop sets for a 150 % scale), where the whole design grows by one factor.
 #   viewers_e2e.sh [bin-folder]    (default: build/bin of this checkout)
 # Screenshots are kept in $E2E_SHOT_DIR when it is set.
 set -euo pipefail
@@ -33,13 +34,13 @@ pixel() {
 
 # check_viewer PROGRAM TITLE-REGEX WIDTH HEIGHT BLACK-X BLACK-Y SILVER-X SILVER-Y
 # The pixel places are in window coordinates: a line right of a label cell and one between two
-# ordinary cells.
+# ordinary cells. The program runs at the display's resolution, or at $dpi when that is set.
 check_viewer() {
   local program=$1 title=$2 width=$3 height=$4
-  local shot="$shots/$program.png"
+  local shot="$shots/$program${dpi:+-$dpi}.png"
   [ -x "$bin/$program" ] || fail "$bin/$program is not built"
 
-  "$bin/$program" >"$work/$program.log" 2>&1 &
+  env ${dpi:+QT_FONT_DPI=$dpi} "$bin/$program" >"$work/$program.log" 2>&1 &
   pid=$!
   local id
   id=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) \
@@ -81,10 +82,18 @@ check_viewer() {
   echo "ok: $program ($geometry, $colours colours, lines at their places; screenshot $shot)"
 }
 
-# The grid sits at its design place inside the window, its cells from 2 pixels inside its edge.
-# codegrid: grid at 8,4; 41-pixel columns and 23-pixel rows.
-check_viewer codegrid '^ASCII tabulka str' 478 666 $((8 + 2 + 40)) $((4 + 2 + 5 * 23 + 10)) \
-  $((8 + 2 + 3 * 41 - 1)) $((4 + 2 + 5 * 23 + 10))
-# codelist: grid at 16,24; 65-pixel columns and 25-pixel rows.
-check_viewer codelist '^ASCII tabulka$' 188 640 $((16 + 2 + 64)) $((24 + 2 + 3 * 25 + 10)) \
-  $((16 + 2 + 2 * 65 - 1)) $((24 + 2 + 3 * 25 + 10))
+# s VALUE: a design value as it comes out at $dpi. There the stand-in font's text height is 20
+# pixels (13 at 96 dpi), so everything grows by 20/13, rounded; the grid's border stays 2 pixels.
+s() {
+  if [ -n "${dpi:-}" ]; then echo $(((2 * $1 * 20 + 13) / 26)); else echo "$1"; fi
+}
+
+for dpi in '' 144; do
+  # The grid sits at its design place inside the window, its cells from 2 pixels inside its edge.
+  # codegrid: grid at 8,4; 41-pixel columns and 23-pixel rows, each with its line.
+  check_viewer codegrid '^ASCII tabulka str' "$(s 478)" "$(s 666)" $(($(s 8) + 2 + $(s 41) - 1)) \
+    $(($(s 4) + 2 + 5 * $(s 23) + $(s 10))) $(($(s 8) + 2 + 3 * $(s 41) - 1)) $(($(s 4) + 2 + 5 * $(s 23) + $(s 10)))
+  # codelist: grid at 16,24; 65-pixel columns and 25-pixel rows, each with its line.
+  check_viewer codelist '^ASCII tabulka$' "$(s 188)" "$(s 640)" $(($(s 16) + 2 + $(s 65) - 1)) \
+    $(($(s 24) + 2 + 3 * $(s 25) + $(s 10))) $(($(s 16) + 2 + 2 * $(s 65) - 1)) $(($(s 24) + 2 + 3 * $(s 25) + $(s 10)))
+done

@@ -54,13 +54,14 @@ void TestFormScaling::formScalesByTextHeight()
 
     QCOMPARE(form->Button1->geometry(),
              QRect(Scaled(8, textHeight), Scaled(64, textHeight), Scaled(73, textHeight), Scaled(33, textHeight)));
+    // An edit's and a label's margins around their text grow with the rest.
     QCOMPARE(form->Edit1->geometry(), QRect(Scaled(240, textHeight), Scaled(80, textHeight), Scaled(57, textHeight),
-                                            form->Edit1->fontMetrics().height() + 8));
+                                            form->Edit1->fontMetrics().height() + Scaled(8, textHeight)));
     QCOMPARE(form->Label1->pos(), QPoint(Scaled(240, textHeight), Scaled(64, textHeight)));
     QCOMPARE(form->Label1->font().pixelSize(), Scaled(16, textHeight));
-    // The window keeps its designed place and outer size, and scrolls to reach what no longer fits.
-    QCOMPARE(form->frameGeometry(), QRect(30, 40, 323, 144));
-    QVERIFY(form->ClientArea()->minimumWidth() > 323);
+    QCOMPARE(form->Label1->height(), form->Label1->fontMetrics().height() + 2 * Scaled(2, textHeight));
+    // The window keeps its designed place; its outer size grows with its controls.
+    QCOMPARE(form->frameGeometry(), QRect(30, 40, Scaled(323, textHeight), Scaled(144, textHeight)));
 }
 
 int main(int argc, char** argv)

@@ -14,12 +14,15 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cmath>
 #include <functional>
@@ -133,12 +136,16 @@ private slots:
     void clickCallsHandlerWithSender();
     void handlerExceptionShowsErrorBox_data();
     void handlerExceptionShowsErrorBox();
+    void errorBoxOpensOverActiveWindow_data();
+    void errorBoxOpensOverActiveWindow();
     void handlerExceptionGoesToOwner_data();
     void handlerExceptionGoesToOwner();
     void closingIsReportedToOwner();
     void tabOrderFollowsDesign();
     void editSelectsAllUnlessClicked_data();
     void editSelectsAllUnlessClicked();
+    void editTakesDroppedFileName_data();
+    void editTakesDroppedFileName();
     void buttonIsNeverDefaultAndAnswersEnter();
     void smallWindowScrollsItsClientArea();
     void openDialogRemembersConfirmedName();
@@ -300,11 +307,8 @@ void TestTForm::scalingFollowsResolution()
     TTestForm form;
     form.ApplyDesign(Design(), dpi);
 
-    const int fontHeight = static_cast<int>(std::lround(11 * dpi / 96));
-    QCOMPARE(form.font().pixelSize(), fontHeight);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(fontHeight);
-    const int textHeight = QFontMetrics(font).height();
+    QCOMPARE(form.font().pixelSize(), static_cast<int>(std::lround(11 * dpi / 96)));
+    const int textHeight = DesignTextHeightAt(dpi);
     QCOMPARE(form.Scale().TextHeight(), textHeight);
     // The stand-in font keeps the design's text height at 96 dpi; other resolutions really scale.
     if (dpi == 96) {
@@ -319,10 +323,15 @@ void TestTForm::scalingFollowsResolution()
     QCOMPARE(form.Button2->font().pixelSize(), Scaled(16, textHeight));
     QCOMPARE(form.Edit1->pos(), QPoint(Scaled(100, textHeight), Scaled(8, textHeight)));
     QCOMPARE(form.Edit1->width(), Scaled(113, textHeight));
-    QCOMPARE(form.Edit1->height(), form.Edit1->fontMetrics().height() + 8);
-    // The outer size keeps its designed pixels.
+    QCOMPARE(form.Edit1->height(), form.Edit1->fontMetrics().height() + Scaled(8, textHeight));
+    QCOMPARE(form.Label1->size(), QSize(form.Label1->fontMetrics().horizontalAdvance("Rozbalený soubor"),
+                                        form.Label1->fontMetrics().height()) +
+                                      2 * QSize(Scaled(2, textHeight), Scaled(2, textHeight)));
+    // The outer size grows by the same factor as the controls; the place on the screen stays.
     QCOMPARE(form.DesignedOuterSize(), QSize(300, 140));
-    QCOMPARE(form.size(), QSize(300, 140));
+    QCOMPARE(form.OuterSize(), QSize(Scaled(300, textHeight), Scaled(140, textHeight)));
+    QCOMPARE(form.size(), form.OuterSize());
+    QCOMPARE(form.pos(), QPoint(40, 30));
 }
 
 void TestTForm::clickCallsHandlerWithSender()
@@ -384,6 +393,44 @@ void TestTForm::handlerExceptionShowsErrorBox()
     QTRY_COMPARE(QApplication::activeWindow(), &form);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
+}
+
+void TestTForm::errorBoxOpensOverActiveWindow_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<bool>("centred");
+    // The screen's centre is far from the window's: a box centred on the screen fails both.
+    QTest::newRow("window near the screen's corner") << QPoint(40, 30) << true;
+    QTest::newRow("window reaching past the screen's top left: box kept whole on the screen")
+        << QPoint(-250, -120) << false;
+}
+
+void TestTForm::errorBoxOpensOverActiveWindow()
+{
+    QFETCH(QPoint, place);
+    QFETCH(bool, centred);
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.move(place);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QRect box;
+    QRect screen;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* shown) {
+        box = shown->frameGeometry();
+        screen = shown->screen()->availableGeometry();
+        QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+
+    QVERIFY(watcher.Seen());
+    QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("box at %1,%2").arg(box.x()).arg(box.y())));
+    if (centred) {
+        QCOMPARE(box.center(), form.frameGeometry().center());
+    } else {
+        QCOMPARE(box.topLeft(), screen.topLeft());
+    }
 }
 
 void TestTForm::handlerExceptionGoesToOwner_data()
@@ -495,6 +542,73 @@ void TestTForm::editSelectsAllUnlessClicked()
     }
     QCOMPARE(QApplication::focusWidget(), form.Edit1);
     QCOMPARE(form.Edit1->selectedText(), selectsAll ? QStringLiteral("hello") : QString());
+}
+
+void TestTForm::editTakesDroppedFileName_data()
+{
+    QTest::addColumn<QStringList>("urls"); // "%1" stands for the test's folder
+    QTest::addColumn<QString>("plainText");
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<bool>("taken");
+    const Qt::DropActions fileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("a local file") << QStringList{"file://%1/plain.bin"} << QString() << fileManager << true;
+    QTest::newRow("a local file offered as a link only")
+        << QStringList{"file://%1/plain.bin"} << QString() << Qt::DropActions(Qt::LinkAction) << true;
+    QTest::newRow("a local file offered to be moved only")
+        << QStringList{"file://%1/plain.bin"} << QString() << Qt::DropActions(Qt::MoveAction) << false;
+    QTest::newRow("two local files") << QStringList{"file://%1/plain.bin", "file://%1/other.bin"} << QString()
+                                     << fileManager << false;
+    QTest::newRow("a folder") << QStringList{"file://%1"} << QString() << fileManager << false;
+    QTest::newRow("a remote file") << QStringList{"https://example.org/plain.bin"} << QString() << fileManager << false;
+    QTest::newRow("plain text") << QStringList() << "dragged words" << fileManager << false;
+}
+
+void TestTForm::editTakesDroppedFileName()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, plainText);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(bool, taken);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* name : {"plain.bin", "other.bin"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Edit1->setText("typed.txt");
+
+    QMimeData data;
+    QList<QUrl> dragged;
+    for (const QString& url : urls) {
+        dragged.append(QUrl(url.arg(folder.path())));
+    }
+    if (!dragged.isEmpty()) {
+        data.setUrls(dragged);
+    }
+    if (!plainText.isEmpty()) {
+        data.setText(plainText);
+    }
+    const QPoint middle = form.Edit1->rect().center();
+    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Edit1, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    QDropEvent drop(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Edit1, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+
+    if (taken) {
+        QCOMPARE(form.Edit1->text(), folder.filePath("plain.bin"));
+        QVERIFY(drop.dropAction() != Qt::MoveAction);
+        // As after typing, the user can take it back.
+        form.Edit1->undo();
+        QCOMPARE(form.Edit1->text(), QStringLiteral("typed.txt"));
+    } else {
+        QCOMPARE(form.Edit1->text(), QStringLiteral("typed.txt"));
+    }
 }
 
 void TestTForm::buttonIsNeverDefaultAndAnswersEnter()

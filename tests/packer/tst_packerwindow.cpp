@@ -4,23 +4,36 @@
 #include "Komprim_Unit.h"
 #include "ModalWatcher.h"
 #include "ProgramTitle.h"
+#include "Scaled.h"
 #include "TApplication.h"
 
 #include <QAccessible>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +121,8 @@ private slots:
     void tabKeyVisitsButtonsAndEdits();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
+    void layoutAtResolution_data();
+    void layoutAtResolution();
     void startsEmptyWithZeroRatio();
     void packingShowsRatio_data();
     void packingShowsRatio();
@@ -116,6 +131,8 @@ private slots:
     void failedPackingShowsErrorBoxAndLeavesRatio();
     void errorBoxIsAnnouncedAsAlert();
     void windowSurvivesHundredFailuresInARow();
+    void busyCursorWhileFileWorkRuns_data();
+    void busyCursorWhileFileWorkRuns();
     void dialogRemembersNameAcrossBothButtons();
     void cancelledDialogLeavesEdit();
     void konecEndsTheLoop();
@@ -281,6 +298,55 @@ void TestPackerWindow::controlsNamedForScreenReaders()
     QCOMPARE(accessible->text(QAccessible::Name), spoken);
 }
 
+void TestPackerWindow::layoutAtResolution_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("144 dpi") << 144.0;
+    QTest::newRow("192 dpi") << 192.0;
+}
+
+// At any resolution the window shows what it shows at 96 dpi: it grows by the same factor as its
+// controls, so every control is in view without scrolling and every text fits its control.
+void TestPackerWindow::layoutAtResolution()
+{
+    QFETCH(double, dpi);
+    delete Form1;
+    Form1 = new TForm1();
+    Form1->ApplyDesign(Design(), dpi);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const int textHeight = DesignTextHeightAt(dpi);
+    const auto scaled = [textHeight](int value) { return Scaled(value, textHeight); };
+
+    QCOMPARE(Form1->frameGeometry(), QRect(160, 106, scaled(323), scaled(144)));
+    QVERIFY(!Form1->ScrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    for (const QJsonObject& stop : TabStops()) {
+        const QString name = stop.value("Name").toString();
+        const QRect place = DesignPlace(stop);
+        const QWidget* control = Form1->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->pos(), QPoint(scaled(place.left()), scaled(place.top())));
+        const QString className = QString::fromLatin1(control->metaObject()->className());
+        const QString text = control->property(className == "TEdit" ? "Text" : "Caption").toString();
+        if (className == "TStaticText") {
+            // Sized to its text, with a margin that grows with the rest.
+            QCOMPARE(control->size(),
+                     QSize(control->fontMetrics().horizontalAdvance(text), control->fontMetrics().height()) +
+                         2 * QSize(scaled(2), scaled(2)));
+        } else if (className == "TEdit") {
+            QCOMPARE(control->size(), QSize(scaled(place.width()), control->fontMetrics().height() + scaled(8)));
+        } else {
+            QCOMPARE(control->size(), QSize(scaled(place.width()), scaled(place.height())));
+        }
+        QVERIFY2(Form1->ScrollArea()->viewport()->rect().contains(control->geometry()), qPrintable(name));
+        QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width() - (className == "TButton" ? 4 : 0),
+                 qPrintable(name));
+    }
+}
+
 void TestPackerWindow::startsEmptyWithZeroRatio()
 {
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("0"));
@@ -372,11 +438,13 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool formEnabled = true;
+    bool busyCursor = true;
     ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
         formEnabled = Form1->isEnabled();
+        busyCursor = QGuiApplication::overrideCursor() != nullptr;
         QTest::keyClick(box, Qt::Key_Return);
     });
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
@@ -387,6 +455,8 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QCOMPARE(title, QStringLiteral("tst_packerwindow"));
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(!formEnabled);
+    // The normal cursor is back before the box opens.
+    QVERIFY(!busyCursor);
     QVERIFY(Form1->isEnabled());
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
@@ -458,6 +528,66 @@ void TestPackerWindow::windowSurvivesHundredFailuresInARow()
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QCOMPARE(ReadFile(folder_.filePath("target.rle")), QByteArray("\x04"
                                                                   "A"));
+}
+
+void TestPackerWindow::busyCursorWhileFileWorkRuns_data()
+{
+    QTest::addColumn<bool>("packing");
+    QTest::addColumn<QByteArray>("read");
+    QTest::newRow("Komprimovat") << true << QByteArray("AAAA");
+    QTest::newRow("Dekomprimovat") << false
+                                   << QByteArray("\x04"
+                                                 "A");
+}
+
+// The file the handler reads is a pipe that another thread fills only once the handler has it
+// open: so that thread sees the cursor while the handler's file work runs.
+void TestPackerWindow::busyCursorWhileFileWorkRuns()
+{
+    QFETCH(bool, packing);
+    QFETCH(QByteArray, read);
+    const QString pipe = folder_.filePath("slow.fifo");
+    QFile::remove(pipe);
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const QString written = folder_.filePath(packing ? "packed.rle" : "unpacked.bin");
+    (packing ? Form1->EditRozbaleny : Form1->EditSbaleny)->setText(pipe);
+    (packing ? Form1->EditSbaleny : Form1->EditRozbaleny)->setText(written);
+    Form1->EditProc->setText("0");
+
+    std::optional<Qt::CursorShape> whileReading;
+    std::thread writer([&] {
+        const QDeadlineTimer deadline(10000);
+        int fd = -1;
+        // Opens once a reader has the pipe open, that is once the handler is inside its file work.
+        while ((fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK)) < 0 &&
+               !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd < 0) {
+            return;
+        }
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        whileReading = cursor ? cursor->shape() : Qt::ArrowCursor;
+        const bool complete = ::write(fd, read.constData(), std::size_t(read.size())) == read.size();
+        ::close(fd);
+        if (!complete) {
+            whileReading.reset();
+        }
+    });
+    bool ratioShownWhileBusy = false;
+    connect(Form1->EditProc, &QLineEdit::textChanged,
+            [&] { ratioShownWhileBusy = ratioShownWhileBusy || QGuiApplication::overrideCursor(); });
+    QTest::mouseClick(packing ? Form1->Button1 : Form1->Button2, Qt::LeftButton);
+    writer.join();
+
+    QCOMPARE(whileReading, std::optional(Qt::WaitCursor));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(ReadFile(written), packing ? QByteArray("\x04"
+                                                     "A")
+                                        : QByteArray("AAAA"));
+    // The ratio shows after the normal cursor is back.
+    QCOMPARE(Form1->EditProc->text(), packing ? QStringLiteral("50.00 %") : QStringLiteral("0"));
+    QVERIFY(!ratioShownWhileBusy);
 }
 
 void TestPackerWindow::dialogRemembersNameAcrossBothButtons()

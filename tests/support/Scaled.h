@@ -1,4 +1,7 @@
 #pragma once
+#include <QFont>
+#include <QFontMetrics>
+
 #include <cmath>
 
 // A design value on a form whose text height is textHeight, by the rule the designs are scaled
@@ -6,4 +9,13 @@
 inline int Scaled(int value, int textHeight)
 {
     return static_cast<int>(std::lround(double(value) * textHeight / 13.0));
+}
+
+// The text height of the designs' form font ("MS Sans Serif", 11 pixels at 96 dpi) on a screen of
+// logicalDpi, worked out apart from the forms library: its pixel height follows the resolution.
+inline int DesignTextHeightAt(double logicalDpi)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(static_cast<int>(std::lround(11 * logicalDpi / 96)));
+    return QFontMetrics(font).height();
 }

@@ -27,9 +27,15 @@ TStringGrid* ViewerFixture::Grid() const
     return viewer_.grid;
 }
 
+void ViewerFixture::RecreateAt(double logicalDpi)
+{
+    deleteForm_();
+    viewer_ = createForm_(logicalDpi);
+}
+
 void ViewerFixture::init()
 {
-    viewer_ = createForm_();
+    viewer_ = createForm_(std::nullopt);
     QVERIFY(viewer_.form);
     QVERIFY(viewer_.grid);
 }

@@ -10,6 +10,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <optional>
 
 // What the tests of the two code viewers share: every test gets a fresh window, built by the
 // application object from the viewer's own design, and linesAndBackgrounds checks the pixels of
@@ -34,8 +35,14 @@ protected:
     // form is the viewer's form variable (Form1), which CreateForm fills in and cleanup empties.
     template <class Form>
     explicit ViewerFixture(Form*& form)
-        : createForm_([&form]() -> Viewer {
-            Application->CreateForm(form);
+        : createForm_([&form](std::optional<double> logicalDpi) -> Viewer {
+            if (logicalDpi) {
+                form = new Form();
+                form->ApplyDesign(TForm::ReadDesign(kDesignResource), *logicalDpi);
+                form->RunCreationHandler();
+            } else {
+                Application->CreateForm(form);
+            }
             return {form, form ? form->StringGrid1 : nullptr};
         })
         , deleteForm_([&form] {
@@ -46,6 +53,8 @@ protected:
 
     TForm* Form() const;
     TStringGrid* Grid() const;
+    // Replaces the test's window with one built as it comes out on a screen of logicalDpi.
+    void RecreateAt(double logicalDpi);
 
     // The pixels that linesAndBackgrounds checks, one row each.
     virtual QList<Pixel> LineAndBackgroundPixels() const = 0;
@@ -62,7 +71,11 @@ private:
         TStringGrid* grid;
     };
 
-    std::function<Viewer()> createForm_;
+    // Where both viewers keep their design, as CreateForm finds it from the class name TForm1.
+    static constexpr const char* kDesignResource = ":/TFORM1";
+
+    // At the screen's resolution, as the application creates it, unless a resolution is given.
+    std::function<Viewer(std::optional<double> logicalDpi)> createForm_;
     std::function<void()> deleteForm_;
     Viewer viewer_{};
 };

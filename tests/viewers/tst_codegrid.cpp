@@ -3,16 +3,20 @@
 #include "AccessibleGrid.h"
 #include "GridImage.h"
 #include "PressKeys.h"
+#include "Scaled.h"
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
 #include "ViewerFixture.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 Q_DECLARE_METATYPE(std::string)
@@ -37,6 +41,9 @@ private slots:
 
     void wholeTableVisible();
     void textStartsTwoPixelsInsideCell();
+    void controlCodesShowMissingGlyph();
+    void layoutAtResolution_data();
+    void layoutAtResolution();
 
     void focusedAtFirstCodeWhenActivated();
     void keyMovesCurrentCell_data();
@@ -51,6 +58,8 @@ private slots:
     void accessibleStateFollowsKeys();
     void spokenAsCurrentCellMoves_data();
     void spokenAsCurrentCellMoves();
+    void copyKeysCopySelectedCodes_data();
+    void copyKeysCopySelectedCodes();
 };
 
 namespace {
@@ -188,6 +197,75 @@ void TestCodeGrid::textStartsTwoPixelsInsideCell()
     QVERIFY(ink.top() >= cell.top() + 2);
     QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
     QCOMPARE(ink.top(), cell.top() + 2 + metrics.ascent() + glyph.top());
+}
+
+void TestCodeGrid::controlCodesShowMissingGlyph()
+{
+    // The font has no glyph for codes 0 to 31: each, the tab (code 9) too, shows its missing glyph.
+    QVERIFY(ShowActive(*Form1));
+    Grid()->clearFocus();
+    QTRY_VERIFY(!Grid()->hasFocus());
+    const QImage image = GrabView(*Grid());
+    const QImage code1 = image.copy(Grid()->CellRect(2, 1));
+    QVERIFY(!InkBox(code1, code1.rect(), Grid()->palette().color(QPalette::Base)).isNull());
+    for (int code = 0; code < 32; ++code) {
+        QVERIFY2(image.copy(Grid()->CellRect(1 + code % 10, 1 + code / 10)) == code1,
+                 qPrintable(QString::number(code)));
+    }
+}
+
+void TestCodeGrid::layoutAtResolution_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("144 dpi") << 144.0;
+    QTest::newRow("192 dpi") << 192.0;
+}
+
+// At any resolution the window shows what it shows at 96 dpi: the window, the grid, its cells and
+// their text grow by one factor, so the whole table stays in view and no character is cut off.
+void TestCodeGrid::layoutAtResolution()
+{
+    QFETCH(double, dpi);
+    RecreateAt(dpi);
+    QVERIFY(ShowActive(*Form1));
+    const int textHeight = DesignTextHeightAt(dpi);
+    const auto scaled = [textHeight](int value) { return Scaled(value, textHeight); };
+
+    QCOMPARE(Form1->frameGeometry(), QRect(189, 106, scaled(478), scaled(666)));
+    QVERIFY(!Form1->ScrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    QCOMPARE(Grid()->geometry(), QRect(scaled(8), scaled(4), scaled(457), scaled(629)));
+    QCOMPARE(Grid()->font().pixelSize(), scaled(16));
+
+    // Each cell grows with the grid line after it; the line stays one pixel.
+    const int colPitch = scaled(41);
+    const int rowPitch = scaled(23);
+    QCOMPARE(Grid()->CellRect(6, 7), QRect(6 * colPitch, 7 * rowPitch, colPitch - 1, rowPitch - 1));
+    QVERIFY(!Grid()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(Grid()->viewport()->rect().contains(QRect(0, 0, 11 * colPitch, 27 * rowPitch)));
+
+    const QImage image = GrabView(*Grid());
+    const int row5 = 5 * rowPitch + rowPitch / 2;
+    QCOMPARE(image.pixelColor(colPitch - 1, row5), kLabelLineColour);
+    QCOMPARE(image.pixelColor(3 * colPitch - 1, row5), kOrdinaryLineColour);
+    QCOMPARE(image.pixelColor(11 * colPitch - 1, row5), kOrdinaryLineColour);
+    QCOMPARE(image.pixelColor(4 * colPitch + colPitch / 2, 27 * rowPitch - 1), kOrdinaryLineColour);
+
+    // The text box starts 2 scaled pixels inside the cell's corner, so the text keeps its place in
+    // the cell; each glyph shows whole: its ink is exactly the glyph's own box placed there.
+    const QFontMetrics metrics(Grid()->font());
+    const QColor base = Grid()->palette().color(QPalette::Base);
+    for (const int code : {65, 103, 197}) { // "A"; "g", which reaches lowest; "Ĺ", highest
+        const QPoint cell(1 + code % 10, 1 + code / 10);
+        const QRect area = Grid()->CellRect(cell.x(), cell.y());
+        const QRect glyph = metrics.tightBoundingRect(Grid()->CellText(cell.x(), cell.y()));
+        const QRect ink = InkBox(image, area, base);
+        QCOMPARE(ink, glyph.translated(area.left() + scaled(2), area.top() + scaled(2) + metrics.ascent()));
+        QVERIFY(area.contains(ink));
+    }
 }
 
 void TestCodeGrid::focusedAtFirstCodeWhenActivated()
@@ -388,6 +466,48 @@ void TestCodeGrid::spokenAsCurrentCellMoves()
     AccessibleEventLog log;
     PressKeys(Grid(), keys);
     QCOMPARE(log.ChildNames(QAccessible::Focus, Grid()), heard);
+}
+
+void TestCodeGrid::copyKeysCopySelectedCodes_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("copied");
+    const QKeyCombination ctrlC(Qt::ControlModifier, Qt::Key_C);
+    QTest::newRow("one code") << QPoint(6, 7) << QPoint(6, 7) << ctrlC << "A";
+    QTest::newRow("a row, left to right") << QPoint(6, 7) << QPoint(8, 7) << ctrlC << "ABC";
+    QTest::newRow("two rows, a line feed between") << QPoint(6, 7) << QPoint(8, 8) << ctrlC << "ABC\nKLM";
+    QTest::newRow("selected upwards, copied in reading order") << QPoint(8, 8) << QPoint(6, 7) << ctrlC << "ABC\nKLM";
+    QTest::newRow("Ctrl+Insert") << QPoint(6, 7) << QPoint(7, 7) << QKeyCombination(Qt::ControlModifier, Qt::Key_Insert)
+                                 << "AB";
+    QTest::newRow("control codes as their pictures, tab and line feed too")
+        << QPoint(1, 1) << QPoint(10, 2) << ctrlC << QString::fromUtf8("␀␁␂␃␄␅␆␇␈␉\n␊␋␌␍␎␏␐␑␒␓");
+    QTest::newRow("drawn by code page 1250") << QPoint(9, 14) << QPoint(10, 14) << ctrlC << QString::fromUtf8("Š‹");
+    QTest::newRow("the labels are not copied") << QPoint(2, 7) << QPoint(0, 7) << ctrlC << "<=";
+    QTest::newRow("the empty cells after code 255 add nothing")
+        << QPoint(5, 26) << QPoint(10, 26) << ctrlC << QString::fromUtf8("ţ˙");
+}
+
+void TestCodeGrid::copyKeysCopySelectedCodes()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, copied);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // As a user selects: from one cell, Shift and the arrow keys towards the other.
+    Grid()->SetCurrentCell(from.x(), from.y());
+    for (int step = 0; step < std::abs(to.x() - from.x()); ++step) {
+        QTest::keyClick(Grid(), to.x() > from.x() ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
+    }
+    for (int step = 0; step < std::abs(to.y() - from.y()); ++step) {
+        QTest::keyClick(Grid(), to.y() > from.y() ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+    }
+    QTest::keyClick(Grid(), key.key(), key.keyboardModifiers());
+    QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
 int main(int argc, char** argv)

@@ -3,12 +3,15 @@
 #include "AccessibleGrid.h"
 #include "GridImage.h"
 #include "PressKeys.h"
+#include "Scaled.h"
 #include "ShowActive.h"
 #include "TApplication.h"
 #include "Unit1.h"
 #include "ViewerFixture.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,7 +39,11 @@ private slots:
 
     void twentyThreeWholeRowsInView();
     void onlyVerticalScrollBar();
+    void scrollBarStartsTwoPixelsAfterLastColumn();
     void labelTextStartsTwoPixelsInsideCell();
+    void controlCodesShowMissingGlyph();
+    void layoutAtResolution_data();
+    void layoutAtResolution();
 
     void focusedAtFirstCodeWhenActivated();
     void ctrlEndScrollsToLastCode();
@@ -49,6 +56,7 @@ private slots:
     void readAsTableWithRowHeaders();
     void spokenAsCurrentCellMoves_data();
     void spokenAsCurrentCellMoves();
+    void ctrlCCopiesSelectedCodes();
 };
 
 void TestCodeList::rowTexts_data()
@@ -131,6 +139,25 @@ void TestCodeList::onlyVerticalScrollBar()
     QVERIFY(Grid()->viewport()->rect().contains(Grid()->CellRect(1, 0).adjusted(0, 0, 1, 1)));
 }
 
+void TestCodeList::scrollBarStartsTwoPixelsAfterLastColumn()
+{
+    // Inside the two 2-pixel border edges the design gives two columns of 64 + 1 and the classic
+    // 17-pixel bar, which leaves 2 pixels of window colour between the last line and the bar.
+    QVERIFY(ShowActive(*Form1));
+    const QImage image = Grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int lastLine = 2 + 2 * 65 - 1;
+    const int y = 5 * 25 + 10;
+    const QColor base = Grid()->palette().color(QPalette::Base);
+    QCOMPARE(image.pixelColor(lastLine, y), kOrdinaryLineColour);
+    QCOMPARE(image.pixelColor(lastLine + 1, y), base);
+    QCOMPARE(image.pixelColor(lastLine + 2, y), base);
+    QVERIFY(image.pixelColor(lastLine + 3, y) != base);
+    const QScrollBar* bar = Grid()->verticalScrollBar();
+    QCOMPARE(bar->mapTo(Grid(), QPoint(0, 0)).x(), lastLine + 3);
+    QCOMPARE(bar->width(), 17);
+    QCOMPARE(lastLine + 3 + 17 + 2, Grid()->width());
+}
+
 QList<ViewerFixture::Pixel> TestCodeList::LineAndBackgroundPixels() const
 {
     const QColor black = kLabelLineColour;
@@ -162,6 +189,73 @@ void TestCodeList::labelTextStartsTwoPixelsInsideCell()
     QVERIFY(ink.top() >= cell.top() + 2);
     QCOMPARE(ink.left(), cell.left() + 2 + glyph.left());
     QCOMPARE(ink.top(), cell.top() + 2 + metrics.ascent() + glyph.top());
+}
+
+void TestCodeList::controlCodesShowMissingGlyph()
+{
+    // The font has no glyph for codes 0 to 31: each in view, the tab (code 9) too, shows its
+    // missing glyph.
+    QVERIFY(ShowActive(*Form1));
+    Grid()->clearFocus();
+    QTRY_VERIFY(!Grid()->hasFocus());
+    const QImage image = GrabView(*Grid());
+    const QImage code1 = image.copy(Grid()->CellRect(1, 1));
+    QVERIFY(!InkBox(code1, code1.rect(), Grid()->palette().color(QPalette::Base)).isNull());
+    for (int code = 0; code < 23; ++code) {
+        QVERIFY2(image.copy(Grid()->CellRect(1, code)) == code1, qPrintable(QString::number(code)));
+    }
+}
+
+void TestCodeList::layoutAtResolution_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("144 dpi") << 144.0;
+    QTest::newRow("192 dpi") << 192.0;
+}
+
+// At any resolution the window shows what it shows at 96 dpi: 23 whole rows and part of a 24th,
+// both columns whole beside the vertical bar, and the numbers placed in their cells as designed.
+void TestCodeList::layoutAtResolution()
+{
+    QFETCH(double, dpi);
+    RecreateAt(dpi);
+    QVERIFY(ShowActive(*Form1));
+    const int textHeight = DesignTextHeightAt(dpi);
+    const auto scaled = [textHeight](int value) { return Scaled(value, textHeight); };
+
+    QCOMPARE(Form1->frameGeometry(), QRect(200, 108, scaled(188), scaled(640)));
+    QVERIFY(!Form1->ScrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    QCOMPARE(Grid()->geometry(), QRect(scaled(16), scaled(24), scaled(153), scaled(585)));
+
+    // Each cell grows with the grid line after it; the line stays one pixel.
+    const int colPitch = scaled(65);
+    const int rowPitch = scaled(25);
+    QCOMPARE(Grid()->CellRect(1, 7), QRect(colPitch, 7 * rowPitch, colPitch - 1, rowPitch - 1));
+    const QRect view = Grid()->viewport()->rect();
+    QCOMPARE(view.height() / rowPitch, 23);
+    QVERIFY(view.height() % rowPitch > 0);
+    QVERIFY(view.width() >= 2 * colPitch);
+
+    QVERIFY(Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(!Grid()->horizontalScrollBar()->isVisible());
+    QCOMPARE(Grid()->verticalScrollBar()->width(), scaled(17));
+    QCOMPARE(Grid()->verticalScrollBar()->maximum(), 256 - 23);
+
+    // The text box starts 2 scaled pixels inside the cell's corner; the labels show whole.
+    const QImage image = GrabView(*Grid());
+    QCOMPARE(image.pixelColor(colPitch - 1, 3 * rowPitch + rowPitch / 2), kLabelLineColour);
+    QCOMPARE(image.pixelColor(2 * colPitch - 1, 3 * rowPitch + rowPitch / 2), kOrdinaryLineColour);
+    const QFontMetrics metrics(Grid()->font());
+    for (const int row : {4, 9}) {
+        const QRect area = Grid()->CellRect(0, row);
+        const QRect glyph = metrics.tightBoundingRect(Grid()->CellText(0, row));
+        // Inside the raised edge only the label's text differs from the button colour.
+        const QRect ink = InkBox(image, area.adjusted(1, 1, -1, -1), Grid()->palette().color(QPalette::Button));
+        QCOMPARE(ink, glyph.translated(area.left() + scaled(2), area.top() + scaled(2) + metrics.ascent()));
+    }
 }
 
 void TestCodeList::focusedAtFirstCodeWhenActivated()
@@ -323,6 +417,19 @@ void TestCodeList::spokenAsCurrentCellMoves()
     QCOMPARE(FocusedCells(*Grid()), QList<QPoint>{Grid()->CurrentCell()});
     QCOMPARE(SelectedCells(*Grid()), selected);
     QVERIFY(!AccessibleCell(*Grid(), Grid()->CurrentCell())->state().invisible);
+}
+
+void TestCodeList::ctrlCCopiesSelectedCodes()
+{
+    // One code a line; the tab and the line feed as their pictures, so the lines stay as shown.
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    Grid()->SetCurrentCell(1, 8);
+    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(Grid(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("␈\n␉\n␊"));
 }
 
 int main(int argc, char** argv)

@@ -105,6 +105,8 @@ private slots:
     void textStartsTwoPixelsInsideCell();
     void controlBytesDrawAsGlyphs_data();
     void controlBytesDrawAsGlyphs();
+    void controlCodesShowMissingGlyph_data();
+    void controlCodesShowMissingGlyph();
     void selectedRangeInHighlightExceptCurrent();
     void focusFrameOnlyWithFocus();
     void repaintsOnlyChangedCells();
@@ -350,6 +352,30 @@ void TestStringGrid::controlBytesDrawAsGlyphs()
         InkBox(image, QRect(two.right() - one.width() + 1, grid->CellRect(2, 3).top(), one.width(), 22), base);
     QCOMPARE(last.top(), one.top());
     QCOMPARE(last.bottom(), one.bottom());
+}
+
+void TestStringGrid::controlCodesShowMissingGlyph_data()
+{
+    QTest::addColumn<char>("code");
+    QTest::newRow("code 0") << '\0';
+    QTest::newRow("tab") << '\t';
+    QTest::newRow("line feed") << '\n';
+    QTest::newRow("carriage return") << '\r';
+    QTest::newRow("code 31") << '\x1f';
+}
+
+void TestStringGrid::controlCodesShowMissingGlyph()
+{
+    // The font has no glyph for any control code: each shows the font's missing glyph, as code 1 does.
+    QFETCH(char, code);
+    auto grid = MakeGrid();
+    grid->SetCell(3, 2, std::string(1, '\x01'));
+    grid->SetCell(3, 3, std::string(1, code));
+    QVERIFY(ShowAndFocus(*grid));
+    const QImage image = GrabView(*grid);
+    const QRect reference = grid->CellRect(3, 2);
+    QVERIFY(!InkBox(image, reference, DistinctPalette().color(QPalette::Base)).isNull());
+    QCOMPARE(image.copy(grid->CellRect(3, 3)), image.copy(reference));
 }
 
 void TestStringGrid::selectedRangeInHighlightExceptCurrent()
