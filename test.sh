@@ -31,7 +31,8 @@ start_xvfb() {
 }
 start_xvfb
 
-echo "== formatting (.clang-format)"
+stage() { echo "== $* (at ${SECONDS} s)"; }
+stage "formatting (.clang-format)"
 unformatted=$(git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run 2>&1 | sed -n 's/:[0-9]*:[0-9]*: warning:.*//p' | sort -u)
 if [ -n "$unformatted" ]; then
   echo "Not formatted (run clang-format -i on them):" >&2
@@ -39,30 +40,42 @@ if [ -n "$unformatted" ]; then
   exit 1
 fi
 
-echo "== build"
+stage "build"
 cmake -S . -B build -DWERROR="$werror"
 cmake --build build -j"$jobs"
 
-echo "== tests"
+stage "tests"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-echo "== codec and reliability tests under AddressSanitizer, UBSan and LeakSanitizer"
+stage "codec and reliability tests under AddressSanitizer, UBSan and LeakSanitizer"
 cmake -S . -B build-asan -DSANITIZE=address,undefined -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF -DWERROR="$werror"
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 
-echo "== fuzzing, 30 s per target"
+stage "fuzzing, 30 s per target, both at once"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_FUZZERS=ON -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF
 cmake --build build-fuzz -j"$jobs" --target unpack_fuzzer pack_fuzzer
-for target in unpack pack; do
+# Both targets at once, one on each core.
+fuzz() {
+  local target=$1
   # New inputs go to the build folder; the seeds in fuzz/corpus stay as committed.
   mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
-  log="build-fuzz/$target.log"
-  if ! "build-fuzz/bin/${target}_fuzzer" -max_total_time=30 -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/artifacts/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
-    tail -n 60 "$log" >&2
+  "build-fuzz/bin/${target}_fuzzer" -max_total_time=30 -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/artifacts/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target" \
+    >"build-fuzz/$target.log" 2>&1
+}
+fuzz unpack &
+unpack_fuzzing=$!
+fuzz pack &
+pack_fuzzing=$!
+for target in unpack pack; do
+  pid_var=${target}_fuzzing
+  if ! wait "${!pid_var}"; then
+    tail -n 60 "build-fuzz/$target.log" >&2
     echo "the $target fuzzer found a fault; the input is in build-fuzz/artifacts" >&2
     exit 1
   fi
-  grep -E '^(stat::|#[0-9]+ +DONE)' "$log"
+  echo "-- $target"
+  grep -E '^(stat::|#[0-9]+ +DONE)' "build-fuzz/$target.log"
 done
+echo "== all passed in ${SECONDS} s"

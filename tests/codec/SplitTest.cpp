@@ -9,6 +9,7 @@
 #include "ReferenceModel.h"
 #include "SameBytes.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -120,22 +121,27 @@ std::vector<std::size_t> RandomPieces(std::size_t size, std::size_t longest, std
     return pieces;
 }
 
-// More than any piece, so that every read ends where its piece does.
-constexpr std::size_t kReadBlock = 1 << 16;
+// Reads of the largest piece, so that every read ends where its piece does.
+StreamOptions Options(const std::vector<std::size_t>& pieces, std::size_t writeBlock, KernelLevel level)
+{
+    return StreamOptions{*std::max_element(pieces.begin(), pieces.end()), writeBlock, level};
+}
 
 Bytes Packed(const Bytes& plain, std::vector<std::size_t> pieces, std::size_t writeBlock, KernelLevel level)
 {
+    const StreamOptions options = Options(pieces, writeBlock, level);
     MemorySource source(plain, std::move(pieces));
     MemorySink sink;
-    PackStream(source, sink, StreamOptions{kReadBlock, writeBlock, level});
+    PackStream(source, sink, options);
     return sink.Written();
 }
 
 Bytes Unpacked(const Bytes& packed, std::vector<std::size_t> pieces, std::size_t writeBlock, KernelLevel level)
 {
+    const StreamOptions options = Options(pieces, writeBlock, level);
     MemorySource source(packed, std::move(pieces));
     MemorySink sink;
-    UnpackStream(source, sink, StreamOptions{kReadBlock, writeBlock, level});
+    UnpackStream(source, sink, options);
     return sink.Written();
 }
 
