@@ -55,11 +55,13 @@ protected:
 };
 
 struct StreamOptions {
-    // Bytes asked of the source in each read, at least 1.
-    std::size_t readBlock = 256 * 1024;
+    // Bytes asked of the source in each read, at least 1. Small enough for the block to stay in
+    // cache between the copy into it and the loops that read it (packing from 256 KiB reads took
+    // about 15 % longer).
+    std::size_t readBlock = 64 * 1024;
     // Bytes gathered before the sink is given them, at least 1; the sink gets them in pieces of
     // at least this size (the last one excepted) and at most this size plus about 16 KiB.
-    std::size_t writeBlock = 1024 * 1024;
+    std::size_t writeBlock = 256 * 1024;
     // A level that this processor runs.
     KernelLevel level = BestKernelLevel();
 };
