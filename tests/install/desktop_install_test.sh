@@ -28,9 +28,9 @@ for id in $ids; do
   [ -z "$said" ] || fail "desktop-file-validate has something to say about $id.desktop: $said"
   echo "desktop-file-validate $id.desktop: no remarks"
 done
-said=$(appstreamcli validate --no-net "$source_dir"/resources/*.metainfo.xml 2>&1) || fail "appstreamcli: $said"
+said=$(appstreamcli validate --no-net --pedantic "$source_dir"/resources/*.metainfo.xml 2>&1) || fail "appstreamcli: $said"
 echo "$said"
-! grep -qE '^ +[EWI]:' <<<"$said" || fail "appstreamcli has errors, warnings or infos"
+! grep -qE '^ *[EWIP]:' <<<"$said" || fail "appstreamcli has errors, warnings, infos or pedantic remarks"
 
 echo "-- install into a scratch folder"
 DESTDIR=$work/root cmake --install "$build_dir" --prefix /usr >/dev/null
@@ -52,4 +52,9 @@ for needed in libqt6widgets6 qt6-qpa-plugins fonts-dejavu-extra; do
   grep -qE "^ Depends:.*\b$needed\b" <<<"$info" || fail "the package does not depend on $needed"
 done
 grep -qE '^ Recommends:.*\bqt6-translations-l10n\b' <<<"$info" || fail "the package does not recommend qt6-translations-l10n"
+version=$(sed -n 's/^ Version: //p' <<<"$info")
+for id in $ids; do
+  grep -q "<release version=\"$version\"" "$source_dir/resources/$id.metainfo.xml" ||
+    fail "$id.metainfo.xml has no release $version, the package's version"
+done
 echo "desktop_install_test: PASS"
