@@ -11,7 +11,7 @@ esac
 source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 
-cmake -S . -B build -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target "$program"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

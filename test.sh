@@ -41,7 +41,7 @@ if [ -n "$unformatted" ]; then
 fi
 
 stage "build"
-cmake -S . -B build -DWERROR="$werror"
+cmake -S . -B build -DBUILD_GUI=ON -DBUILD_BENCHMARKS=ON -DWERROR="$werror"
 cmake --build build -j"$jobs"
 
 stage "tests"
