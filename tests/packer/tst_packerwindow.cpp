@@ -1,6 +1,8 @@
 #include "AccessibleEventLog.h"
+#include "Bytes.h"
 #include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
+#include "Files.h"
 #include "Komprim_Unit.h"
 #include "ModalWatcher.h"
 #include "ProgramTitle.h"
@@ -138,25 +140,11 @@ private slots:
     void konecEndsTheLoop();
 
 private:
-    static QByteArray ReadFile(const QString& path);
-    static void WriteFile(const QString& path, const QByteArray& bytes);
     static void TypeInto(TEdit* edit, const QString& text);
+    std::string PathIn(const QString& name) const { return folder_.filePath(name).toStdString(); }
 
     QTemporaryDir folder_;
 };
-
-QByteArray TestPackerWindow::ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void TestPackerWindow::WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
 {
@@ -356,57 +344,38 @@ void TestPackerWindow::startsEmptyWithZeroRatio()
 
 void TestPackerWindow::packingShowsRatio_data()
 {
-    QTest::addColumn<QByteArray>("plain");
-    QTest::addColumn<QByteArray>("packed");
+    QTest::addColumn<Bytes>("plain");
+    QTest::addColumn<Bytes>("packed");
     QTest::addColumn<QString>("ratio");
-    QTest::newRow("4 equal bytes") << QByteArray("AAAA")
-                                   << QByteArray("\x04"
-                                                 "A")
-                                   << "50.00 %";
-    QTest::newRow("no two neighbours equal") << QByteArray("ABCD")
-                                             << QByteArray("\x01"
-                                                           "A"
-                                                           "\x01"
-                                                           "B"
-                                                           "\x01"
-                                                           "C"
-                                                           "\x01"
-                                                           "D")
-                                             << "200.00 %";
-    QTest::newRow("64 equal bytes, half rounds up") << QByteArray(64, 'z')
-                                                    << QByteArray("\x40"
-                                                                  "z")
-                                                    << " 3.13 %";
+    QTest::newRow("4 equal bytes") << Hex("41 41 41 41") << Hex("04 41") << "50.00 %";
+    QTest::newRow("no two neighbours equal") << Hex("41 42 43 44") << Hex("01 41 01 42 01 43 01 44") << "200.00 %";
+    QTest::newRow("64 equal bytes, half rounds up") << Repeated(64, 'z') << Hex("40 7A") << " 3.13 %";
 }
 
 void TestPackerWindow::packingShowsRatio()
 {
-    QFETCH(QByteArray, plain);
-    QFETCH(QByteArray, packed);
+    QFETCH(Bytes, plain);
+    QFETCH(Bytes, packed);
     QFETCH(QString, ratio);
-    WriteFile(folder_.filePath("plain.bin"), plain);
+    WriteBytes(PathIn("plain.bin"), plain);
     // A name without a folder is taken relative to the current folder.
     TypeInto(Form1->EditRozbaleny, "plain.bin");
     TypeInto(Form1->EditSbaleny, folder_.filePath("packed.rle"));
 
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(Form1->EditProc->text(), ratio);
-    QCOMPARE(ReadFile(folder_.filePath("packed.rle")), packed);
+    QCOMPARE(ReadBytes(PathIn("packed.rle")), packed);
 }
 
 void TestPackerWindow::unpackingLeavesRatio()
 {
-    WriteFile(folder_.filePath("input.rle"), QByteArray("\x00"
-                                                        "A"
-                                                        "\x03"
-                                                        "B",
-                                                        4));
+    WriteBytes(PathIn("input.rle"), Hex("00 41 03 42"));
     Form1->EditProc->setText("12.34 %");
     TypeInto(Form1->EditSbaleny, folder_.filePath("input.rle"));
     TypeInto(Form1->EditRozbaleny, folder_.filePath("output.bin"));
 
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-    QCOMPARE(ReadFile(folder_.filePath("output.bin")), QByteArray("BBB"));
+    QCOMPARE(ReadBytes(PathIn("output.bin")), Hex("42 42 42"));
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
 }
 
@@ -428,8 +397,8 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QFETCH(QString, source);
     QFETCH(QString, target);
     QFETCH(QString, message);
-    WriteFile(folder_.filePath("plain.bin"), "AAAA");
-    WriteFile(folder_.filePath("victim"), "keep");
+    WriteBytes(PathIn("plain.bin"), Repeated(4, 'A'));
+    WriteBytes(PathIn("victim"), Hex("6B 65 65 70"));
     Form1->EditProc->setText("50.00 %");
     TypeInto(Form1->EditRozbaleny, folder_.filePath(source));
     Form1->EditSbaleny->setText(folder_.filePath(target));
@@ -460,7 +429,7 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QVERIFY(Form1->isEnabled());
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
-    QCOMPARE(ReadFile(folder_.filePath("victim")), QByteArray("keep"));
+    QCOMPARE(ReadBytes(PathIn("victim")), Hex("6B 65 65 70"));
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
 }
 
@@ -523,21 +492,18 @@ void TestPackerWindow::windowSurvivesHundredFailuresInARow()
     }
 
     // The user corrects the name and packs: the window works as before.
-    WriteFile(folder_.filePath("missing.bin"), QByteArray(4, 'A'));
+    WriteBytes(PathIn("missing.bin"), Repeated(4, 'A'));
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
-    QCOMPARE(ReadFile(folder_.filePath("target.rle")), QByteArray("\x04"
-                                                                  "A"));
+    QCOMPARE(ReadBytes(PathIn("target.rle")), Hex("04 41"));
 }
 
 void TestPackerWindow::busyCursorWhileFileWorkRuns_data()
 {
     QTest::addColumn<bool>("packing");
-    QTest::addColumn<QByteArray>("read");
-    QTest::newRow("Komprimovat") << true << QByteArray("AAAA");
-    QTest::newRow("Dekomprimovat") << false
-                                   << QByteArray("\x04"
-                                                 "A");
+    QTest::addColumn<Bytes>("read");
+    QTest::newRow("Komprimovat") << true << Repeated(4, 'A');
+    QTest::newRow("Dekomprimovat") << false << Hex("04 41");
 }
 
 // The file the handler reads is a pipe that another thread fills only once the handler has it
@@ -545,7 +511,7 @@ void TestPackerWindow::busyCursorWhileFileWorkRuns_data()
 void TestPackerWindow::busyCursorWhileFileWorkRuns()
 {
     QFETCH(bool, packing);
-    QFETCH(QByteArray, read);
+    QFETCH(Bytes, read);
     const QString pipe = folder_.filePath("slow.fifo");
     QFile::remove(pipe);
     QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
@@ -568,7 +534,7 @@ void TestPackerWindow::busyCursorWhileFileWorkRuns()
         }
         const QCursor* cursor = QGuiApplication::overrideCursor();
         whileReading = cursor ? cursor->shape() : Qt::ArrowCursor;
-        const bool complete = ::write(fd, read.constData(), std::size_t(read.size())) == read.size();
+        const bool complete = ::write(fd, read.data(), read.size()) == static_cast<ssize_t>(read.size());
         ::close(fd);
         if (!complete) {
             whileReading.reset();
@@ -582,9 +548,7 @@ void TestPackerWindow::busyCursorWhileFileWorkRuns()
 
     QCOMPARE(whileReading, std::optional(Qt::WaitCursor));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QCOMPARE(ReadFile(written), packing ? QByteArray("\x04"
-                                                     "A")
-                                        : QByteArray("AAAA"));
+    QCOMPARE(ReadBytes(written.toStdString()), packing ? Hex("04 41") : Repeated(4, 'A'));
     // The ratio shows after the normal cursor is back.
     QCOMPARE(Form1->EditProc->text(), packing ? QStringLiteral("50.00 %") : QStringLiteral("0"));
     QVERIFY(!ratioShownWhileBusy);
