@@ -68,13 +68,13 @@ fuzz() {
     -artifact_prefix="build-fuzz/artifacts/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target" \
     >"build-fuzz/$target.log" 2>&1
 }
-fuzz unpack &
-unpack_fuzzing=$!
-fuzz pack &
-pack_fuzzing=$!
+declare -A fuzzing
 for target in unpack pack; do
-  pid_var=${target}_fuzzing
-  if ! wait "${!pid_var}"; then
+  fuzz "$target" &
+  fuzzing[$target]=$!
+done
+for target in unpack pack; do
+  if ! wait "${fuzzing[$target]}"; then
     tail -n 60 "build-fuzz/$target.log" >&2
     echo "the $target fuzzer found a fault; the input is in build-fuzz/artifacts" >&2
     exit 1

@@ -3,7 +3,7 @@
 # Its dependencies on libraries come from the binaries (dpkg-shlibdeps); what they load at run time
 # without linking it is named here: Qt's platform plugins and the fonts that the forms use.
 set(CPACK_PACKAGE_NAME runpack-suite)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "file packer of byte runs, and two single-byte code viewers")
 set(CPACK_PACKAGE_DESCRIPTION "runpack packs any file into a packed file of byte runs and unpacks it again, \
 from a small Czech window; codegrid and codelist show the 256 single-byte character codes as a table \

@@ -56,8 +56,8 @@ protected:
 
 struct StreamOptions {
     // Bytes asked of the source in each read, at least 1. Small enough for the block to stay in
-    // cache between the copy into it and the loops that read it (packing from 256 KiB reads took
-    // about 15 % longer).
+    // cache between the copy into it and the loops that read it (packing takes about 15 % less
+    // time than with 256 KiB reads).
     std::size_t readBlock = 64 * 1024;
     // Bytes gathered before the sink is given them, at least 1; the sink gets them in pieces of
     // at least this size (the last one excepted) and at most this size plus about 16 KiB.

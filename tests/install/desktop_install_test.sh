@@ -28,7 +28,7 @@ for id in $ids; do
   [ -z "$said" ] || fail "desktop-file-validate has something to say about $id.desktop: $said"
   echo "desktop-file-validate $id.desktop: no remarks"
 done
-said=$(appstreamcli validate --no-net --pedantic "$source_dir"/resources/*.metainfo.xml 2>&1) || fail "appstreamcli: $said"
+said=$(appstreamcli validate --no-net --pedantic "$build_dir"/resources/*.metainfo.xml 2>&1) || fail "appstreamcli: $said"
 echo "$said"
 ! grep -qE '^ *[EWIP]:' <<<"$said" || fail "appstreamcli has errors, warnings, infos or pedantic remarks"
 
@@ -54,7 +54,7 @@ done
 grep -qE '^ Recommends:.*\bqt6-translations-l10n\b' <<<"$info" || fail "the package does not recommend qt6-translations-l10n"
 version=$(sed -n 's/^ Version: //p' <<<"$info")
 for id in $ids; do
-  grep -q "<release version=\"$version\"" "$source_dir/resources/$id.metainfo.xml" ||
-    fail "$id.metainfo.xml has no release $version, the package's version"
+  grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the installed $id.metainfo.xml has no release $version, the package's version"
 done
 echo "desktop_install_test: PASS"

@@ -398,7 +398,8 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QFETCH(QString, target);
     QFETCH(QString, message);
     WriteBytes(PathIn("plain.bin"), Repeated(4, 'A'));
-    WriteBytes(PathIn("victim"), Hex("6B 65 65 70"));
+    const Bytes victim = Hex("6B 65 65 70"); // "keep"
+    WriteBytes(PathIn("victim"), victim);
     Form1->EditProc->setText("50.00 %");
     TypeInto(Form1->EditRozbaleny, folder_.filePath(source));
     Form1->EditSbaleny->setText(folder_.filePath(target));
@@ -429,7 +430,7 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QVERIFY(Form1->isEnabled());
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
     QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
-    QCOMPARE(ReadBytes(PathIn("victim")), Hex("6B 65 65 70"));
+    QCOMPARE(ReadBytes(PathIn("victim")), victim);
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
 }
 
