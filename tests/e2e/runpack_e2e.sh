@@ -16,7 +16,7 @@ for tool in xdotool xclip timeout jq; do
   command -v "$tool" >/dev/null || { echo "runpack_e2e: $tool is missing" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "runpack_e2e: $program is not built" >&2; exit 1; }
-design="$(cd "$(dirname "$0")/../.." && pwd)/packer/Komprim_Unit.json"
+design="$(cd "$(dirname "$0")/../.." && pwd)/runpack/Komprim_Unit.json"
 [ -r "$design" ] || { echo "runpack_e2e: the design $design is missing" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -422,7 +422,7 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QVERIFY(watcher.Seen());
     QCOMPARE(text, message);
     QCOMPARE(title, ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()));
-    QCOMPARE(title, QStringLiteral("tst_packerwindow"));
+    QCOMPARE(title, QStringLiteral("tst_runpackwindow"));
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(!formEnabled);
     // The normal cursor is back before the box opens.
@@ -457,7 +457,7 @@ void TestPackerWindow::errorBoxIsAnnouncedAsAlert()
 
     QVERIFY(watcher.Seen());
     QCOMPARE(role, QAccessible::AlertMessage);
-    QCOMPARE(name, QStringLiteral("tst_packerwindow"));
+    QCOMPARE(name, QStringLiteral("tst_runpackwindow"));
     QCOMPARE(value, QStringLiteral("File not found."));
     QCOMPARE(description, QStringLiteral("File not found."));
     const auto alerts = log.OfType(QAccessible::Alert);
@@ -612,4 +612,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_packerwindow.moc"
+#include "tst_runpackwindow.moc"

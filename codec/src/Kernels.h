@@ -3,7 +3,7 @@
 // The one place where the level is turned into code: KernelsFor.
 
 #include "BlockWriter.h"
-#include "CodecCore.h"
+#include "KernelLevel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,73 +3,11 @@
 // buffers in memory. It knows no files; Codec.h builds the file operations on it. The packed form
 // is the one described in Codec.h.
 
+#include "ByteStreams.h"
 #include "EInOutError.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
-
-// The sets of inner loops, by the instructions they need; each level needs those of the levels
-// before it, and every level gives the same bytes.
-//   Baseline     plain x86-64 (SSE2), or portable C++ on other processors
-//   Avx2         AVX2, BMI1 and POPCNT: most x86-64 processors made since 2013
-//   Avx512Bw     AVX-512 F, BW and VL besides
-//   Avx512Vbmi2  AVX-512 VBMI and VBMI2 (byte compress and expand) and BMI2 besides
-enum class KernelLevel {
-    Baseline,
-    Avx2,
-    Avx512Bw,
-    Avx512Vbmi2,
-};
-
-// The highest level that this processor runs, found once; what the operations use by default.
-KernelLevel BestKernelLevel();
-// Every level that this processor runs, lowest first.
-std::vector<KernelLevel> SupportedKernelLevels();
-// The level's name in lower case ("baseline", "avx2", "avx512bw", "avx512vbmi2"), and back; an unknown name
-// gives nothing.
-std::string_view KernelLevelName(KernelLevel level);
-std::optional<KernelLevel> KernelLevelNamed(std::string_view name);
-
-// Where the bytes to pack or unpack come from.
-class ByteSource {
-public:
-    // Reads up to size bytes (size >= 1) into data; returns how many, 0 only at the end.
-    // Raises EInOutError when reading fails.
-    virtual std::size_t Read(std::uint8_t* data, std::size_t size) = 0;
-
-protected:
-    ~ByteSource() = default;
-};
-
-// Where the packed or unpacked bytes go.
-class ByteSink {
-public:
-    // Takes all size bytes, or raises EInOutError.
-    virtual void Write(const std::uint8_t* data, std::size_t size) = 0;
-
-protected:
-    ~ByteSink() = default;
-};
-
-struct StreamOptions {
-    // Bytes asked of the source in each read, at least 1. Small enough for the block to stay in
-    // cache between the copy into it and the loops that read it (packing takes about 15 % less
-    // time than with 256 KiB reads).
-    std::size_t readBlock = 64 * 1024;
-    // Bytes gathered before the sink is given them, at least 1; the sink gets them in pieces of
-    // at least this size (the last one excepted) and at most this size plus about 16 KiB.
-    std::size_t writeBlock = 256 * 1024;
-    // A level that this processor runs.
-    KernelLevel level = BestKernelLevel();
-};
-
-struct StreamSizes {
-    std::int64_t read; // bytes taken from the source
-    std::int64_t written; // bytes given to the sink
-};
 
 // Packs everything the source gives into the sink and gives back both counts. Memory use is
 // fixed by the two block sizes. Raises:

@@ -2,7 +2,7 @@
 // Gathers output in one fixed buffer and gives it to a sink in blocks.
 // The inner loops reserve room, fill it through a raw pointer and commit the new end.
 
-#include "CodecCore.h"
+#include "ByteStreams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a source in blocks into one fixed buffer, carrying the byte that a block leaves open.
 
-#include "CodecCore.h"
+#include "ByteStreams.h"
 
 #include <cstddef>
 #include <cstdint>

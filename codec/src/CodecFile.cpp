@@ -1,5 +1,7 @@
 #include "CodecFile.h"
 
+#include "EInOutError.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

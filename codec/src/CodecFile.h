@@ -2,7 +2,7 @@
 // One open file of the codec: a descriptor that is closed on every path out, and the host's
 // error numbers turned into the codec's I/O errors at the call that failed.
 
-#include "CodecCore.h"
+#include "ByteStreams.h"
 
 #include <cstddef>
 #include <cstdint>
