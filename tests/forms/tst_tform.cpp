@@ -294,11 +294,7 @@ void TestTForm::readDesignRejectsMissingAndBroken()
 
 void TestTForm::scalingFollowsResolution_data()
 {
-    QTest::addColumn<double>("dpi");
-    QTest::newRow("96 dpi") << 96.0;
-    QTest::newRow("120 dpi") << 120.0;
-    QTest::newRow("144 dpi") << 144.0;
-    QTest::newRow("192 dpi") << 192.0;
+    AddDpiRows();
 }
 
 void TestTForm::scalingFollowsResolution()

@@ -288,11 +288,7 @@ void TestPackerWindow::controlsNamedForScreenReaders()
 
 void TestPackerWindow::layoutAtResolution_data()
 {
-    QTest::addColumn<double>("dpi");
-    QTest::newRow("96 dpi") << 96.0;
-    QTest::newRow("120 dpi") << 120.0;
-    QTest::newRow("144 dpi") << 144.0;
-    QTest::newRow("192 dpi") << 192.0;
+    AddDpiRows();
 }
 
 // At any resolution the window shows what it shows at 96 dpi: it grows by the same factor as its

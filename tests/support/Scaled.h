@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QFontMetrics>
+#include <QTest>
 
 #include <cmath>
 
@@ -18,4 +19,14 @@ inline int DesignTextHeightAt(double logicalDpi)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(static_cast<int>(std::lround(11 * logicalDpi / 96)));
     return QFontMetrics(font).height();
+}
+
+// The resolutions that the layout tests try, as a `dpi` column of the current _data() table: the
+// design's own 96 dpi and the common larger ones (125 %, 150 %, 200 %).
+inline void AddDpiRows()
+{
+    QTest::addColumn<double>("dpi");
+    for (const double dpi : {96.0, 120.0, 144.0, 192.0}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 dpi").arg(dpi))) << dpi;
+    }
 }

@@ -216,11 +216,7 @@ void TestCodeGrid::controlCodesShowMissingGlyph()
 
 void TestCodeGrid::layoutAtResolution_data()
 {
-    QTest::addColumn<double>("dpi");
-    QTest::newRow("96 dpi") << 96.0;
-    QTest::newRow("120 dpi") << 120.0;
-    QTest::newRow("144 dpi") << 144.0;
-    QTest::newRow("192 dpi") << 192.0;
+    AddDpiRows();
 }
 
 // At any resolution the window shows what it shows at 96 dpi: the window, the grid, its cells and

@@ -208,11 +208,7 @@ void TestCodeList::controlCodesShowMissingGlyph()
 
 void TestCodeList::layoutAtResolution_data()
 {
-    QTest::addColumn<double>("dpi");
-    QTest::newRow("96 dpi") << 96.0;
-    QTest::newRow("120 dpi") << 120.0;
-    QTest::newRow("144 dpi") << 144.0;
-    QTest::newRow("192 dpi") << 192.0;
+    AddDpiRows();
 }
 
 // At any resolution the window shows what it shows at 96 dpi: 23 whole rows and part of a 24th,
