@@ -7,6 +7,7 @@
 #include "ModalWatcher.h"
 #include "ProgramTitle.h"
 #include "Scaled.h"
+#include "ScratchDir.h"
 #include "TApplication.h"
 
 #include <QAccessible>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -39,48 +39,29 @@
 
 namespace {
 
-// What the window shows, control by control: the test's own statement. Where each control
-// stands and its place in the tab order come from the design.
-struct ShownControl {
+// What the window shows, control by control, and what a screen reader says of each: the test's
+// own statement. Where each control stands and its place in the tab order come from the design. A
+// button is named by its caption, a label by its text, an edit by the text of the label beside it.
+struct Control {
     const char* name;
     const char* className;
     const char* text; // UTF-8
-};
-
-const ShownControl kShownControls[] = {
-    {"Button1", "TButton", "Komprimovat"},
-    {"Button2", "TButton", "Dekomprimovat"},
-    {"Button3", "TButton", "Konec"},
-    {"StaticText1", "TStaticText", "Kompr. poměr"},
-    {"EditProc", "TEdit", "0"},
-    {"StaticText2", "TStaticText", "Rozbalený soubor"},
-    {"EditRozbaleny", "TEdit", ""},
-    {"Button4", "TButton", "procházet"},
-    {"StaticText3", "TStaticText", "Sbalený soubor"},
-    {"EditSbaleny", "TEdit", ""},
-    {"Button5", "TButton", "procházet"},
-};
-
-// What a screen reader says of each control: its role and its name. A button is named by its
-// caption, a label by its text, an edit by the text of the label beside it.
-struct SpokenControl {
-    const char* name;
     QAccessible::Role role;
     const char* spoken; // UTF-8
 };
 
-const SpokenControl kSpokenControls[] = {
-    {"Button1", QAccessible::Button, "Komprimovat"},
-    {"Button2", QAccessible::Button, "Dekomprimovat"},
-    {"Button3", QAccessible::Button, "Konec"},
-    {"StaticText1", QAccessible::StaticText, "Kompr. poměr"},
-    {"EditProc", QAccessible::EditableText, "Kompr. poměr"},
-    {"StaticText2", QAccessible::StaticText, "Rozbalený soubor"},
-    {"EditRozbaleny", QAccessible::EditableText, "Rozbalený soubor"},
-    {"Button4", QAccessible::Button, "procházet"},
-    {"StaticText3", QAccessible::StaticText, "Sbalený soubor"},
-    {"EditSbaleny", QAccessible::EditableText, "Sbalený soubor"},
-    {"Button5", QAccessible::Button, "procházet"},
+const Control kControls[] = {
+    {"Button1", "TButton", "Komprimovat", QAccessible::Button, "Komprimovat"},
+    {"Button2", "TButton", "Dekomprimovat", QAccessible::Button, "Dekomprimovat"},
+    {"Button3", "TButton", "Konec", QAccessible::Button, "Konec"},
+    {"StaticText1", "TStaticText", "Kompr. poměr", QAccessible::StaticText, "Kompr. poměr"},
+    {"EditProc", "TEdit", "0", QAccessible::EditableText, "Kompr. poměr"},
+    {"StaticText2", "TStaticText", "Rozbalený soubor", QAccessible::StaticText, "Rozbalený soubor"},
+    {"EditRozbaleny", "TEdit", "", QAccessible::EditableText, "Rozbalený soubor"},
+    {"Button4", "TButton", "procházet", QAccessible::Button, "procházet"},
+    {"StaticText3", "TStaticText", "Sbalený soubor", QAccessible::StaticText, "Sbalený soubor"},
+    {"EditSbaleny", "TEdit", "", QAccessible::EditableText, "Sbalený soubor"},
+    {"Button5", "TButton", "procházet", QAccessible::Button, "procházet"},
 };
 
 QJsonObject Design()
@@ -109,12 +90,11 @@ QList<QJsonObject> TabStops()
 } // namespace
 
 // The packer's window as the program builds it, driven like a user would. Every test gets a
-// fresh window, so none depends on what another did to it.
+// fresh window and a fresh current folder, so none depends on what another did to them.
 class TestPackerWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void form();
@@ -141,9 +121,10 @@ private slots:
 
 private:
     static void TypeInto(TEdit* edit, const QString& text);
-    std::string PathIn(const QString& name) const { return folder_.filePath(name).toStdString(); }
+    std::string PathIn(const QString& name) const { return *folder_ / name.toStdString(); }
+    QString FilePath(const QString& name) const { return QString::fromStdString(PathIn(name)); }
 
-    QTemporaryDir folder_;
+    std::optional<ScratchDir> folder_;
 };
 
 void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
@@ -155,14 +136,10 @@ void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-void TestPackerWindow::initTestCase()
-{
-    QVERIFY(folder_.isValid());
-}
-
 void TestPackerWindow::init()
 {
-    QDir::setCurrent(folder_.path());
+    folder_.emplace();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(folder_->Path())));
     Application->CreateForm(Form1);
     QVERIFY(Form1);
     QCOMPARE(Application->MainForm(), Form1);
@@ -174,6 +151,8 @@ void TestPackerWindow::cleanup()
 {
     delete Form1;
     Form1 = nullptr;
+    QDir::setCurrent(QDir::tempPath());
+    folder_.reset();
 }
 
 void TestPackerWindow::form()
@@ -195,7 +174,7 @@ void TestPackerWindow::controls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("text");
-    for (const ShownControl& control : kShownControls) {
+    for (const Control& control : kControls) {
         QTest::newRow(control.name) << control.name << control.className << QString::fromUtf8(control.text);
     }
 }
@@ -207,7 +186,7 @@ void TestPackerWindow::controls()
     QFETCH(QString, text);
     const QList<QJsonObject> tabStops = TabStops();
     // The table above names every control the design places, each once.
-    QCOMPARE(tabStops.size(), qsizetype(std::size(kShownControls)));
+    QCOMPARE(tabStops.size(), qsizetype(std::size(kControls)));
     const auto described = std::find_if(tabStops.begin(), tabStops.end(),
                                         [&](const QJsonObject& stop) { return stop.value("Name").toString() == name; });
     QVERIFY2(described != tabStops.end(), qPrintable(name));
@@ -266,7 +245,7 @@ void TestPackerWindow::controlsNamedForScreenReaders_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("spoken");
-    for (const SpokenControl& control : kSpokenControls) {
+    for (const Control& control : kControls) {
         QTest::newRow(control.name) << control.name << control.role << QString::fromUtf8(control.spoken);
     }
 }
@@ -277,7 +256,7 @@ void TestPackerWindow::controlsNamedForScreenReaders()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, spoken);
     // The table above names every control the design places, each once.
-    QCOMPARE(TabStops().size(), qsizetype(std::size(kSpokenControls)));
+    QCOMPARE(TabStops().size(), qsizetype(std::size(kControls)));
     QWidget* control = Form1->findChild<QWidget*>(name);
     QVERIFY(control);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -356,7 +335,7 @@ void TestPackerWindow::packingShowsRatio()
     WriteBytes(PathIn("plain.bin"), plain);
     // A name without a folder is taken relative to the current folder.
     TypeInto(Form1->EditRozbaleny, "plain.bin");
-    TypeInto(Form1->EditSbaleny, folder_.filePath("packed.rle"));
+    TypeInto(Form1->EditSbaleny, FilePath("packed.rle"));
 
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(Form1->EditProc->text(), ratio);
@@ -367,8 +346,8 @@ void TestPackerWindow::unpackingLeavesRatio()
 {
     WriteBytes(PathIn("input.rle"), Hex("00 41 03 42"));
     Form1->EditProc->setText("12.34 %");
-    TypeInto(Form1->EditSbaleny, folder_.filePath("input.rle"));
-    TypeInto(Form1->EditRozbaleny, folder_.filePath("output.bin"));
+    TypeInto(Form1->EditSbaleny, FilePath("input.rle"));
+    TypeInto(Form1->EditRozbaleny, FilePath("output.bin"));
 
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QCOMPARE(ReadBytes(PathIn("output.bin")), Hex("42 42 42"));
@@ -397,8 +376,8 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     const Bytes victim = Hex("6B 65 65 70"); // "keep"
     WriteBytes(PathIn("victim"), victim);
     Form1->EditProc->setText("50.00 %");
-    TypeInto(Form1->EditRozbaleny, folder_.filePath(source));
-    Form1->EditSbaleny->setText(folder_.filePath(target));
+    TypeInto(Form1->EditRozbaleny, FilePath(source));
+    Form1->EditSbaleny->setText(FilePath(target));
 
     QString text;
     QString title;
@@ -425,15 +404,15 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QVERIFY(!busyCursor);
     QVERIFY(Form1->isEnabled());
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
-    QVERIFY(!QFile::exists(folder_.filePath("never-written.rle")));
+    QVERIFY(!QFile::exists(FilePath("never-written.rle")));
     QCOMPARE(ReadBytes(PathIn("victim")), victim);
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
 }
 
 void TestPackerWindow::errorBoxIsAnnouncedAsAlert()
 {
-    TypeInto(Form1->EditRozbaleny, folder_.filePath("missing.bin"));
-    TypeInto(Form1->EditSbaleny, folder_.filePath("target.rle"));
+    TypeInto(Form1->EditRozbaleny, FilePath("missing.bin"));
+    TypeInto(Form1->EditSbaleny, FilePath("target.rle"));
     AccessibleEventLog log;
     QPointer<QMessageBox> shown;
     QAccessible::Role role = QAccessible::NoRole;
@@ -465,8 +444,8 @@ void TestPackerWindow::errorBoxIsAnnouncedAsAlert()
 void TestPackerWindow::windowSurvivesHundredFailuresInARow()
 {
     Form1->EditProc->setText("0");
-    TypeInto(Form1->EditRozbaleny, folder_.filePath("missing.bin"));
-    TypeInto(Form1->EditSbaleny, folder_.filePath("target.rle"));
+    TypeInto(Form1->EditRozbaleny, FilePath("missing.bin"));
+    TypeInto(Form1->EditSbaleny, FilePath("target.rle"));
 
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString text;
@@ -509,10 +488,10 @@ void TestPackerWindow::busyCursorWhileFileWorkRuns()
 {
     QFETCH(bool, packing);
     QFETCH(Bytes, read);
-    const QString pipe = folder_.filePath("slow.fifo");
+    const QString pipe = FilePath("slow.fifo");
     QFile::remove(pipe);
     QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-    const QString written = folder_.filePath(packing ? "packed.rle" : "unpacked.bin");
+    const QString written = FilePath(packing ? "packed.rle" : "unpacked.bin");
     (packing ? Form1->EditRozbaleny : Form1->EditSbaleny)->setText(pipe);
     (packing ? Form1->EditSbaleny : Form1->EditRozbaleny)->setText(written);
     Form1->EditProc->setText("0");
@@ -553,7 +532,7 @@ void TestPackerWindow::busyCursorWhileFileWorkRuns()
 
 void TestPackerWindow::dialogRemembersNameAcrossBothButtons()
 {
-    const QString chosen = QDir(folder_.path()).filePath("picked.bin");
+    const QString chosen = FilePath("picked.bin");
     Form1->EditSbaleny->setText("typed names are not shown in the dialog");
 
     ModalWatcher<QFileDialog> first([&](QFileDialog* dialog) { ConfirmFileDialog(dialog, chosen); });
