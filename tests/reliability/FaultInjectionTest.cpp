@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -132,16 +133,6 @@ std::string TestName(const testing::TestParamInfo<FaultCase>& info)
     return name;
 }
 
-// Offset of the first byte where a and b differ, for messages that point at the fault.
-std::size_t FirstDifference(const Bytes& a, const Bytes& b)
-{
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) {
-        ++i;
-    }
-    return i;
-}
-
 class FaultInjection : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
@@ -198,7 +189,8 @@ TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
     EXPECT_EQ(FileChecksum(source), sourceSum) << "the file read was changed";
 
     const Bytes left = ReadBytes(target);
-    const std::size_t same = FirstDifference(left, output);
+    // Where left parts from the expected output, for messages that point at the fault.
+    const auto same = static_cast<std::size_t>(std::ranges::mismatch(left, output).in1 - left.begin());
     switch (c.leftover) {
     case Leftover::Untouched:
         EXPECT_EQ(left, kOldTarget);

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -140,12 +140,9 @@ TEST(LargeFile, PacksAndUnpacksAFilePastFourGiB)
             if (gotA == 0) {
                 break;
             }
-            if (std::memcmp(blockA.data(), blockB.data(), gotA) != 0) {
-                std::size_t i = 0;
-                while (blockA[i] == blockB[i]) {
-                    ++i;
-                }
-                FAIL() << "unpacked file differs at " << offset + static_cast<std::int64_t>(i);
+            const auto endA = blockA.begin() + static_cast<std::ptrdiff_t>(gotA);
+            if (const auto parted = std::mismatch(blockA.begin(), endA, blockB.begin()).first; parted != endA) {
+                FAIL() << "unpacked file differs at " << offset + (parted - blockA.begin());
             }
             offset += static_cast<std::int64_t>(gotA);
         }
