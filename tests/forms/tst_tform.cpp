@@ -1,5 +1,6 @@
 #include "FileDialogDriver.h"
 #include "ModalWatcher.h"
+#include "PressKeys.h"
 #include "Scaled.h"
 #include "TApplication.h"
 #include "TButton.h"
@@ -487,10 +488,10 @@ void TestTForm::tabOrderFollowsDesign()
     QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
     const QList<QWidget*> expected{form.Edit1, form.Button2, form.Button1, form.Edit1};
     for (QWidget* next : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        PressKeys(QApplication::focusWidget(), {Qt::Key_Tab});
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    PressKeys(QApplication::focusWidget(), {Qt::Key_Backtab});
     QCOMPARE(QApplication::focusWidget(), form.Button1);
 }
 
@@ -516,10 +517,10 @@ void TestTForm::editSelectsAllUnlessClicked()
     QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
 
     if (entry == "tab") {
-        QTest::keyClick(form.Button1, Qt::Key_Tab);
+        PressKeys(form.Button1, {Qt::Key_Tab});
     } else if (entry == "backtab") {
         form.Button2->setFocus();
-        QTest::keyClick(form.Button2, Qt::Key_Backtab);
+        PressKeys(form.Button2, {Qt::Key_Backtab});
     } else if (entry == "program") {
         form.Edit1->setFocus(Qt::OtherFocusReason);
     } else if (entry == "activation") {
@@ -619,12 +620,11 @@ void TestTForm::buttonIsNeverDefaultAndAnswersEnter()
     }
     QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
     QSignalSpy clicks(form.Button1, &TButton::OnClick);
-    QTest::keyClick(form.Button1, Qt::Key_Return);
+    PressKeys(form.Button1, {Qt::Key_Return});
     QCOMPARE(clicks.count(), 1);
     // Enter in an edit presses no button, and Escape is no cancel button.
     form.Edit1->setFocus();
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
-    QTest::keyClick(form.Edit1, Qt::Key_Escape);
+    PressKeys(form.Edit1, {Qt::Key_Return, Qt::Key_Escape});
     QCOMPARE(clicks.count(), 1);
     QVERIFY(form.isVisible());
     QCOMPARE(form.senders, QList<QObject*>{form.Button1});
@@ -703,7 +703,7 @@ void TestTForm::openDialogCancelChangesNothing()
 
     ModalWatcher<QFileDialog> watcher([&](QFileDialog* dialog) {
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText("something-else.bin");
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        PressKeys(dialog, {Qt::Key_Escape});
     });
     QVERIFY(!form.Dialog1->Execute());
     QVERIFY(watcher.Seen());

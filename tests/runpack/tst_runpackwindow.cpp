@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Komprim_Unit.h"
 #include "ModalWatcher.h"
+#include "PressKeys.h"
 #include "ProgramTitle.h"
 #include "Scaled.h"
 #include "ScratchDir.h"
@@ -132,7 +133,7 @@ void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
     edit->setFocus(Qt::TabFocusReason);
     QCOMPARE(edit->selectedText(), edit->text());
-    QTest::keyClick(edit, Qt::Key_Delete);
+    PressKeys(edit, {Qt::Key_Delete});
     QTest::keyClicks(edit, text);
 }
 
@@ -231,7 +232,7 @@ void TestPackerWindow::tabKeyVisitsButtonsAndEdits()
     const QList<QWidget*> expected{Form1->Button2, Form1->Button3,     Form1->EditProc, Form1->EditRozbaleny,
                                    Form1->Button4, Form1->EditSbaleny, Form1->Button5,  Form1->Button1};
     for (QWidget* next : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        PressKeys(QApplication::focusWidget(), {Qt::Key_Tab});
         QCOMPARE(QApplication::focusWidget(), next);
     }
     for (QPushButton* button : Form1->findChildren<QPushButton*>()) {
@@ -390,7 +391,7 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
         icon = box->icon();
         formEnabled = Form1->isEnabled();
         busyCursor = QGuiApplication::overrideCursor() != nullptr;
-        QTest::keyClick(box, Qt::Key_Return);
+        PressKeys(box, {Qt::Key_Return});
     });
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
 
@@ -426,7 +427,7 @@ void TestPackerWindow::errorBoxIsAnnouncedAsAlert()
         name = accessible->text(QAccessible::Name);
         value = accessible->text(QAccessible::Value);
         description = accessible->text(QAccessible::Description);
-        QTest::keyClick(box, Qt::Key_Return);
+        PressKeys(box, {Qt::Key_Return});
     });
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
 
@@ -451,7 +452,7 @@ void TestPackerWindow::windowSurvivesHundredFailuresInARow()
         QString text;
         ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
             text = box->text();
-            QTest::keyClick(box, Qt::Key_Return);
+            PressKeys(box, {Qt::Key_Return});
         });
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QVERIFY2(watcher.Seen(), qPrintable(QString("no error box at attempt %1").arg(attempt)));
@@ -556,7 +557,7 @@ void TestPackerWindow::cancelledDialogLeavesEdit()
     Form1->EditRozbaleny->setText("keep.me");
     ModalWatcher<QFileDialog> watcher([&](QFileDialog* dialog) {
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText("other.bin");
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        PressKeys(dialog, {Qt::Key_Escape});
     });
     QTest::mouseClick(Form1->Button4, Qt::LeftButton);
     QVERIFY(watcher.Seen());

@@ -1,4 +1,6 @@
 #pragma once
+#include "PressKeys.h"
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QString>
@@ -17,7 +19,7 @@ inline void ConfirmFileDialog(QFileDialog* dialog, const QString& name = QString
     if (!name.isNull()) {
         nameBox->setText(name);
     }
-    QTest::keyClick(nameBox, Qt::Key_Return);
+    PressKeys(nameBox, {Qt::Key_Return});
     if (dialog->isVisible()) {
         dialog->reject();
     }

@@ -1,14 +1,17 @@
 #pragma once
+#include <QKeyCombination>
 #include <QList>
 #include <QTest>
 #include <QWidget>
 
-// Presses keys as the tests' tables give them: each a key code with its modifiers or'ed in
-// (int(Qt::ShiftModifier) | Qt::Key_Right).
-inline void PressKeys(QWidget* widget, const QList<int>& keys)
+// Keys as the tests write them, each with its modifiers: Qt::ShiftModifier | Qt::Key_Right.
+using Keys = QList<QKeyCombination>;
+
+// How every test presses keys (text is typed with QTest::keyClicks): each key pressed and released
+// on widget in turn, as a user would.
+inline void PressKeys(QWidget* widget, const Keys& keys)
 {
-    const int modifierMask = int(Qt::KeyboardModifierMask);
-    for (const int key : keys) {
-        QTest::keyClick(widget, Qt::Key(key & ~modifierMask), Qt::KeyboardModifiers(key & modifierMask));
+    for (const QKeyCombination key : keys) {
+        QTest::keyClick(widget, key.key(), key.keyboardModifiers());
     }
 }

@@ -274,30 +274,29 @@ void TestCodeGrid::focusedAtFirstCodeWhenActivated()
 
 void TestCodeGrid::keyMovesCurrentCell_data()
 {
-    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<Keys>("keys");
     QTest::addColumn<QPoint>("current");
     QTest::addColumn<QRect>("selection");
-    const int shift = Qt::ShiftModifier;
-    const int ctrl = Qt::ControlModifier;
-    QTest::newRow("right") << QList<int>{Qt::Key_Right} << QPoint(2, 1) << QRect(2, 1, 1, 1);
-    QTest::newRow("left stays off the labels") << QList<int>{Qt::Key_Left} << QPoint(1, 1) << QRect(1, 1, 1, 1);
-    QTest::newRow("up stays off the labels") << QList<int>{Qt::Key_Up} << QPoint(1, 1) << QRect(1, 1, 1, 1);
-    QTest::newRow("end") << QList<int>{Qt::Key_End} << QPoint(10, 1) << QRect(10, 1, 1, 1);
-    QTest::newRow("ctrl+end: the empty last cell")
-        << QList<int>{ctrl | Qt::Key_End} << QPoint(10, 26) << QRect(10, 26, 1, 1);
-    QTest::newRow("down then home") << QList<int>{Qt::Key_Down, Qt::Key_End, Qt::Key_Home} << QPoint(1, 2)
+    const Qt::KeyboardModifier shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifier ctrl = Qt::ControlModifier;
+    QTest::newRow("right") << Keys{Qt::Key_Right} << QPoint(2, 1) << QRect(2, 1, 1, 1);
+    QTest::newRow("left stays off the labels") << Keys{Qt::Key_Left} << QPoint(1, 1) << QRect(1, 1, 1, 1);
+    QTest::newRow("up stays off the labels") << Keys{Qt::Key_Up} << QPoint(1, 1) << QRect(1, 1, 1, 1);
+    QTest::newRow("end") << Keys{Qt::Key_End} << QPoint(10, 1) << QRect(10, 1, 1, 1);
+    QTest::newRow("ctrl+end: the empty last cell") << Keys{ctrl | Qt::Key_End} << QPoint(10, 26) << QRect(10, 26, 1, 1);
+    QTest::newRow("down then home") << Keys{Qt::Key_Down, Qt::Key_End, Qt::Key_Home} << QPoint(1, 2)
                                     << QRect(1, 2, 1, 1);
     QTest::newRow("page down: whole table in view, to the last row")
-        << QList<int>{Qt::Key_PageDown} << QPoint(1, 26) << QRect(1, 26, 1, 1);
+        << Keys{Qt::Key_PageDown} << QPoint(1, 26) << QRect(1, 26, 1, 1);
     QTest::newRow("shift+right, shift+down")
-        << QList<int>{shift | Qt::Key_Right, shift | Qt::Key_Down} << QPoint(2, 2) << QRect(1, 1, 2, 2);
+        << Keys{shift | Qt::Key_Right, shift | Qt::Key_Down} << QPoint(2, 2) << QRect(1, 1, 2, 2);
     QTest::newRow("shift+ctrl+end selects every code")
-        << QList<int>{shift | ctrl | Qt::Key_End} << QPoint(10, 26) << QRect(1, 1, 10, 26);
+        << Keys{shift | ctrl | Qt::Key_End} << QPoint(10, 26) << QRect(1, 1, 10, 26);
 }
 
 void TestCodeGrid::keyMovesCurrentCell()
 {
-    QFETCH(QList<int>, keys);
+    QFETCH(Keys, keys);
     QFETCH(QPoint, current);
     QFETCH(QRect, selection);
     QVERIFY(ShowActive(*Form1));
@@ -354,11 +353,9 @@ void TestCodeGrid::typingChangesNoText()
             before.push_back(Grid()->Cell(col, row));
         }
     }
-    QTest::keyClick(Grid(), Qt::Key_Right);
+    PressKeys(Grid(), {Qt::Key_Right});
     QTest::keyClicks(Grid(), QStringLiteral("Ahoj 123"));
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space}) {
-        QTest::keyClick(Grid(), key);
-    }
+    PressKeys(Grid(), {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space});
     std::size_t i = 0;
     for (int row = 0; row < 27; ++row) {
         for (int col = 0; col < 11; ++col) {
@@ -421,7 +418,7 @@ void TestCodeGrid::accessibleStateFollowsKeys_data()
 
 void TestCodeGrid::accessibleStateFollowsKeys()
 {
-    QFETCH(QList<int>, keys);
+    QFETCH(Keys, keys);
     QFETCH(QPoint, current);
     QFETCH(QRect, selection);
     QVERIFY(ShowActive(*Form1));
@@ -434,28 +431,27 @@ void TestCodeGrid::accessibleStateFollowsKeys()
 
 void TestCodeGrid::spokenAsCurrentCellMoves_data()
 {
-    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<Keys>("keys");
     QTest::addColumn<QStringList>("heard");
-    const int shift = Qt::ShiftModifier;
-    const int ctrl = Qt::ControlModifier;
-    QTest::newRow("right to code 1") << QList<int>{Qt::Key_Right} << QStringList{"SOH, 1"};
-    QTest::newRow("end to code 9, the tab") << QList<int>{Qt::Key_End} << QStringList{"HT, 9"};
+    const Qt::KeyboardModifier shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifier ctrl = Qt::ControlModifier;
+    QTest::newRow("right to code 1") << Keys{Qt::Key_Right} << QStringList{"SOH, 1"};
+    QTest::newRow("end to code 9, the tab") << Keys{Qt::Key_End} << QStringList{"HT, 9"};
     QTest::newRow("down the column of 5 to code 65")
-        << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down,
-                      Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down}
+        << Keys{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down,
+                Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down}
         << QStringList{"SOH, 1", "STX, 2", "ETX, 3", "EOT, 4", "ENQ, 5", "SI, 15",
                        "EM, 25", "#, 35",  "-, 45",  "7, 55",  "A, 65"};
     QTest::newRow("ctrl+end, then left to code 255")
-        << QList<int>{ctrl | Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}
+        << Keys{ctrl | Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}
         << QStringList{"", "", "", "", "˙, 255"};
-    QTest::newRow("shift+right: the new end of the range")
-        << QList<int>{shift | Qt::Key_Right} << QStringList{"SOH, 1"};
-    QTest::newRow("up against the labels: nothing said") << QList<int>{Qt::Key_Up} << QStringList{};
+    QTest::newRow("shift+right: the new end of the range") << Keys{shift | Qt::Key_Right} << QStringList{"SOH, 1"};
+    QTest::newRow("up against the labels: nothing said") << Keys{Qt::Key_Up} << QStringList{};
 }
 
 void TestCodeGrid::spokenAsCurrentCellMoves()
 {
-    QFETCH(QList<int>, keys);
+    QFETCH(Keys, keys);
     QFETCH(QStringList, heard);
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(Grid()->hasFocus());
@@ -496,13 +492,11 @@ void TestCodeGrid::copyKeysCopySelectedCodes()
     QApplication::clipboard()->setText(QStringLiteral("before"));
     // As a user selects: from one cell, Shift and the arrow keys towards the other.
     Grid()->SetCurrentCell(from.x(), from.y());
-    for (int step = 0; step < std::abs(to.x() - from.x()); ++step) {
-        QTest::keyClick(Grid(), to.x() > from.x() ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
-    }
-    for (int step = 0; step < std::abs(to.y() - from.y()); ++step) {
-        QTest::keyClick(Grid(), to.y() > from.y() ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
-    }
-    QTest::keyClick(Grid(), key.key(), key.keyboardModifiers());
+    PressKeys(Grid(), Keys(std::abs(to.x() - from.x()),
+                           Qt::ShiftModifier | (to.x() > from.x() ? Qt::Key_Right : Qt::Key_Left)));
+    PressKeys(Grid(),
+              Keys(std::abs(to.y() - from.y()), Qt::ShiftModifier | (to.y() > from.y() ? Qt::Key_Down : Qt::Key_Up)));
+    PressKeys(Grid(), {key});
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 

@@ -266,7 +266,7 @@ void TestCodeList::ctrlEndScrollsToLastCode()
 {
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(Grid()->hasFocus());
-    QTest::keyClick(Grid(), Qt::Key_End, Qt::ControlModifier);
+    PressKeys(Grid(), {Qt::ControlModifier | Qt::Key_End});
     QCOMPARE(Grid()->CurrentCell(), QPoint(1, 255));
     QCOMPARE(Grid()->TopRow(), 233);
     QCOMPARE(Grid()->verticalScrollBar()->value(), 233);
@@ -278,37 +278,34 @@ void TestCodeList::ctrlEndScrollsToLastCode()
     QVERIFY(!InkBox(image, last.adjusted(1, 1, -1, -1), button).isNull());
     QCOMPARE(Grid()->CellAt(QPoint(5, 5)), std::optional(QPoint(0, 233)));
 
-    QTest::keyClick(Grid(), Qt::Key_Home, Qt::ControlModifier);
+    PressKeys(Grid(), {Qt::ControlModifier | Qt::Key_Home});
     QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
     QCOMPARE(Grid()->TopRow(), 0);
 }
 
 void TestCodeList::keyMovesCurrentCell_data()
 {
-    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<Keys>("keys");
     QTest::addColumn<QPoint>("current");
     QTest::addColumn<int>("topRow");
-    QTest::newRow("down") << QList<int>{Qt::Key_Down} << QPoint(1, 1) << 0;
-    QTest::newRow("left stays off the numbers") << QList<int>{Qt::Key_Left} << QPoint(1, 0) << 0;
-    QTest::newRow("down to the last whole row") << QList<int>(22, Qt::Key_Down) << QPoint(1, 22) << 0;
-    QTest::newRow("down into the partly shown row scrolls by one")
-        << QList<int>(23, Qt::Key_Down) << QPoint(1, 23) << 1;
-    QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << QPoint(1, 23) << 23;
+    QTest::newRow("down") << Keys{Qt::Key_Down} << QPoint(1, 1) << 0;
+    QTest::newRow("left stays off the numbers") << Keys{Qt::Key_Left} << QPoint(1, 0) << 0;
+    QTest::newRow("down to the last whole row") << Keys(22, Qt::Key_Down) << QPoint(1, 22) << 0;
+    QTest::newRow("down into the partly shown row scrolls by one") << Keys(23, Qt::Key_Down) << QPoint(1, 23) << 1;
+    QTest::newRow("page down") << Keys{Qt::Key_PageDown} << QPoint(1, 23) << 23;
     QTest::newRow("page down twice, page up")
-        << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << QPoint(1, 23) << 23;
-    QTest::newRow("end stays in the only code column") << QList<int>{Qt::Key_End} << QPoint(1, 0) << 0;
+        << Keys{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << QPoint(1, 23) << 23;
+    QTest::newRow("end stays in the only code column") << Keys{Qt::Key_End} << QPoint(1, 0) << 0;
 }
 
 void TestCodeList::keyMovesCurrentCell()
 {
-    QFETCH(QList<int>, keys);
+    QFETCH(Keys, keys);
     QFETCH(QPoint, current);
     QFETCH(int, topRow);
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(Grid()->hasFocus());
-    for (const int key : keys) {
-        QTest::keyClick(Grid(), Qt::Key(key));
-    }
+    PressKeys(Grid(), keys);
     QCOMPARE(Grid()->CurrentCell(), current);
     QCOMPARE(Grid()->TopRow(), topRow);
 }
@@ -335,7 +332,7 @@ void TestCodeList::dragPastBottomScrollsAndSelects()
 void TestCodeList::clickOnNumberChangesNothing()
 {
     QVERIFY(ShowActive(*Form1));
-    QTest::keyClick(Grid(), Qt::Key_Down);
+    PressKeys(Grid(), {Qt::Key_Down});
     QSignalSpy moved(Grid(), &TStringGrid::CurrentCellChanged);
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(0, 5).center());
     QCOMPARE(moved.count(), 0);
@@ -349,9 +346,7 @@ void TestCodeList::typingChangesNoText()
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(Grid()->hasFocus());
     QTest::keyClicks(Grid(), QStringLiteral("65 A"));
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete}) {
-        QTest::keyClick(Grid(), key);
-    }
+    PressKeys(Grid(), {Qt::Key_F2, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete});
     for (int code = 0; code < 256; ++code) {
         QCOMPARE(Grid()->Cell(0, code), std::to_string(code));
         QCOMPARE(Grid()->Cell(1, code), std::string(1, static_cast<char>(code)));
@@ -384,25 +379,24 @@ void TestCodeList::readAsTableWithRowHeaders()
 
 void TestCodeList::spokenAsCurrentCellMoves_data()
 {
-    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<Keys>("keys");
     QTest::addColumn<QStringList>("heard");
     QTest::addColumn<QList<QPoint>>("selected");
-    const int shift = Qt::ShiftModifier;
-    const int ctrl = Qt::ControlModifier;
-    QTest::newRow("down to code 1") << QList<int>{Qt::Key_Down} << QStringList{"SOH, 1"} << QList<QPoint>{{1, 1}};
-    QTest::newRow("page down to code 23")
-        << QList<int>{Qt::Key_PageDown} << QStringList{"ETB, 23"} << QList<QPoint>{{1, 23}};
+    const Qt::KeyboardModifier shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifier ctrl = Qt::ControlModifier;
+    QTest::newRow("down to code 1") << Keys{Qt::Key_Down} << QStringList{"SOH, 1"} << QList<QPoint>{{1, 1}};
+    QTest::newRow("page down to code 23") << Keys{Qt::Key_PageDown} << QStringList{"ETB, 23"} << QList<QPoint>{{1, 23}};
     QTest::newRow("ctrl+end to code 255, scrolled into view")
-        << QList<int>{ctrl | Qt::Key_End} << QStringList{"˙, 255"} << QList<QPoint>{{1, 255}};
+        << Keys{ctrl | Qt::Key_End} << QStringList{"˙, 255"} << QList<QPoint>{{1, 255}};
     QTest::newRow("shift+down twice: a range of three")
-        << QList<int>{shift | Qt::Key_Down, shift | Qt::Key_Down} << QStringList{"SOH, 1", "STX, 2"}
+        << Keys{shift | Qt::Key_Down, shift | Qt::Key_Down} << QStringList{"SOH, 1", "STX, 2"}
         << QList<QPoint>{{1, 0}, {1, 1}, {1, 2}};
-    QTest::newRow("left stays: nothing said") << QList<int>{Qt::Key_Left} << QStringList{} << QList<QPoint>{{1, 0}};
+    QTest::newRow("left stays: nothing said") << Keys{Qt::Key_Left} << QStringList{} << QList<QPoint>{{1, 0}};
 }
 
 void TestCodeList::spokenAsCurrentCellMoves()
 {
-    QFETCH(QList<int>, keys);
+    QFETCH(Keys, keys);
     QFETCH(QStringList, heard);
     QFETCH(QList<QPoint>, selected);
     QVERIFY(ShowActive(*Form1));
@@ -421,10 +415,8 @@ void TestCodeList::ctrlCCopiesSelectedCodes()
     QVERIFY(ShowActive(*Form1));
     QTRY_VERIFY(Grid()->hasFocus());
     Grid()->SetCurrentCell(1, 8);
-    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(Grid(), Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    PressKeys(Grid(), {Qt::ShiftModifier | Qt::Key_Down, Qt::ShiftModifier | Qt::Key_Down,
+                       Qt::ShiftModifier | Qt::Key_Left, Qt::ControlModifier | Qt::Key_C});
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("␈\n␉\n␊"));
 }
 

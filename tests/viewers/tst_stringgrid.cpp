@@ -1,5 +1,6 @@
 // The string grid control on its own: cell storage, geometry, painting and input.
 #include "GridImage.h"
+#include "PressKeys.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
 
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 
-using Keys = QList<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(std::optional<QPoint>)
 
@@ -383,13 +383,9 @@ void TestStringGrid::selectedRangeInHighlightExceptCurrent()
     auto grid = MakeGrid();
     grid->SetCell(2, 2, "M");
     QVERIFY(ShowAndFocus(*grid));
-    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(grid.get(), Qt::Key_Left);
-    QTest::keyClick(grid.get(), Qt::Key_Up);
-    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+    PressKeys(grid.get(),
+              {Qt::ShiftModifier | Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down, Qt::Key_Left, Qt::Key_Up,
+               Qt::ShiftModifier | Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down});
     QCOMPARE(grid->Selection(), QRect(QPoint(1, 1), QPoint(3, 2)));
     QCOMPARE(grid->CurrentCell(), QPoint(3, 2));
 
@@ -442,7 +438,7 @@ void TestStringGrid::repaintsOnlyChangedCells()
 
     // A move repaints the cell left and the cell entered, nothing else.
     painted.region = QRegion();
-    QTest::keyClick(grid.get(), Qt::Key_Right);
+    PressKeys(grid.get(), {Qt::Key_Right});
     QTRY_VERIFY(!painted.region.isEmpty());
     QCOMPARE(painted.region.boundingRect(), grid->CellRect(1, 1).united(grid->CellRect(2, 1)).adjusted(0, 0, 1, 1));
 }
@@ -450,38 +446,36 @@ void TestStringGrid::repaintsOnlyChangedCells()
 void TestStringGrid::keyMovesCurrentCell_data()
 {
     QTest::addColumn<QPoint>("start");
-    QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<QPoint>("expected");
-    const Qt::KeyboardModifiers none;
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    QTest::newRow("right") << QPoint(1, 1) << Qt::Key_Right << none << QPoint(2, 1);
-    QTest::newRow("down") << QPoint(1, 1) << Qt::Key_Down << none << QPoint(1, 2);
-    QTest::newRow("left stops before the label column") << QPoint(1, 3) << Qt::Key_Left << none << QPoint(1, 3);
-    QTest::newRow("up stops below the label row") << QPoint(3, 1) << Qt::Key_Up << none << QPoint(3, 1);
-    QTest::newRow("right stops at last column") << QPoint(5, 4) << Qt::Key_Right << none << QPoint(5, 4);
-    QTest::newRow("down stops at last row") << QPoint(2, 39) << Qt::Key_Down << none << QPoint(2, 39);
-    QTest::newRow("home: first ordinary column") << QPoint(4, 6) << Qt::Key_Home << none << QPoint(1, 6);
-    QTest::newRow("end: last column") << QPoint(2, 6) << Qt::Key_End << none << QPoint(5, 6);
-    QTest::newRow("ctrl+home: first ordinary cell") << QPoint(4, 30) << Qt::Key_Home << ctrl << QPoint(1, 1);
-    QTest::newRow("ctrl+end: last cell") << QPoint(2, 3) << Qt::Key_End << ctrl << QPoint(5, 39);
-    QTest::newRow("page down: five whole rows") << QPoint(2, 1) << Qt::Key_PageDown << none << QPoint(2, 6);
-    QTest::newRow("page up: five whole rows") << QPoint(2, 20) << Qt::Key_PageUp << none << QPoint(2, 15);
-    QTest::newRow("page up stops below labels") << QPoint(2, 3) << Qt::Key_PageUp << none << QPoint(2, 1);
-    QTest::newRow("page down stops at last row") << QPoint(2, 37) << Qt::Key_PageDown << none << QPoint(2, 39);
+    const Qt::KeyboardModifier ctrl = Qt::ControlModifier;
+    QTest::newRow("right") << QPoint(1, 1) << QKeyCombination(Qt::Key_Right) << QPoint(2, 1);
+    QTest::newRow("down") << QPoint(1, 1) << QKeyCombination(Qt::Key_Down) << QPoint(1, 2);
+    QTest::newRow("left stops before the label column")
+        << QPoint(1, 3) << QKeyCombination(Qt::Key_Left) << QPoint(1, 3);
+    QTest::newRow("up stops below the label row") << QPoint(3, 1) << QKeyCombination(Qt::Key_Up) << QPoint(3, 1);
+    QTest::newRow("right stops at last column") << QPoint(5, 4) << QKeyCombination(Qt::Key_Right) << QPoint(5, 4);
+    QTest::newRow("down stops at last row") << QPoint(2, 39) << QKeyCombination(Qt::Key_Down) << QPoint(2, 39);
+    QTest::newRow("home: first ordinary column") << QPoint(4, 6) << QKeyCombination(Qt::Key_Home) << QPoint(1, 6);
+    QTest::newRow("end: last column") << QPoint(2, 6) << QKeyCombination(Qt::Key_End) << QPoint(5, 6);
+    QTest::newRow("ctrl+home: first ordinary cell") << QPoint(4, 30) << (ctrl | Qt::Key_Home) << QPoint(1, 1);
+    QTest::newRow("ctrl+end: last cell") << QPoint(2, 3) << (ctrl | Qt::Key_End) << QPoint(5, 39);
+    QTest::newRow("page down: five whole rows") << QPoint(2, 1) << QKeyCombination(Qt::Key_PageDown) << QPoint(2, 6);
+    QTest::newRow("page up: five whole rows") << QPoint(2, 20) << QKeyCombination(Qt::Key_PageUp) << QPoint(2, 15);
+    QTest::newRow("page up stops below labels") << QPoint(2, 3) << QKeyCombination(Qt::Key_PageUp) << QPoint(2, 1);
+    QTest::newRow("page down stops at last row") << QPoint(2, 37) << QKeyCombination(Qt::Key_PageDown) << QPoint(2, 39);
 }
 
 void TestStringGrid::keyMovesCurrentCell()
 {
     QFETCH(QPoint, start);
-    QFETCH(Qt::Key, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QKeyCombination, key);
     QFETCH(QPoint, expected);
     auto grid = MakeGrid();
     QVERIFY(ShowAndFocus(*grid));
     grid->SetCurrentCell(start.x(), start.y());
     QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
-    QTest::keyClick(grid.get(), key, modifiers);
+    PressKeys(grid.get(), {key});
     QCOMPARE(grid->CurrentCell(), expected);
     QCOMPARE(grid->Selection(), QRect(expected, QSize(1, 1)));
     QCOMPARE(moved.count(), expected == start ? 0 : 1);
@@ -496,20 +490,20 @@ void TestStringGrid::shiftKeysSelectRange_data()
     QTest::addColumn<Keys>("keys");
     QTest::addColumn<QRect>("selection");
     QTest::addColumn<QPoint>("current");
-    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
-    QTest::newRow("shift+right twice") << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
+    const Qt::KeyboardModifier shift = Qt::ShiftModifier;
+    QTest::newRow("shift+right twice") << Keys{shift | Qt::Key_Right, shift | Qt::Key_Right}
                                        << QRect(QPoint(1, 1), QPoint(3, 1)) << QPoint(3, 1);
     QTest::newRow("shift+down then shift+right")
-        << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, shift}} << QRect(QPoint(1, 1), QPoint(2, 2)) << QPoint(2, 2);
-    QTest::newRow("shift+ctrl+end") << Keys{{Qt::Key_End, shift | Qt::ControlModifier}}
+        << Keys{shift | Qt::Key_Down, shift | Qt::Key_Right} << QRect(QPoint(1, 1), QPoint(2, 2)) << QPoint(2, 2);
+    QTest::newRow("shift+ctrl+end") << Keys{shift | Qt::ControlModifier | Qt::Key_End}
                                     << QRect(QPoint(1, 1), QPoint(5, 39)) << QPoint(5, 39);
-    QTest::newRow("range shrinks back") << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Left, shift}}
+    QTest::newRow("range shrinks back") << Keys{shift | Qt::Key_Right, shift | Qt::Key_Right, shift | Qt::Key_Left}
                                         << QRect(QPoint(1, 1), QPoint(2, 1)) << QPoint(2, 1);
     QTest::newRow("plain key drops the range")
-        << Keys{{Qt::Key_Down, shift}, {Qt::Key_Right, {}}} << QRect(QPoint(2, 2), QPoint(2, 2)) << QPoint(2, 2);
+        << Keys{shift | Qt::Key_Down, Qt::Key_Right} << QRect(QPoint(2, 2), QPoint(2, 2)) << QPoint(2, 2);
     QTest::newRow("range from a later anchor upwards")
-        << Keys{{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Up, shift}, {Qt::Key_Up, shift}}
-        << QRect(QPoint(1, 1), QPoint(1, 3)) << QPoint(1, 1);
+        << Keys{Qt::Key_Down, Qt::Key_Down, shift | Qt::Key_Up, shift | Qt::Key_Up} << QRect(QPoint(1, 1), QPoint(1, 3))
+        << QPoint(1, 1);
 }
 
 void TestStringGrid::shiftKeysSelectRange()
@@ -520,9 +514,7 @@ void TestStringGrid::shiftKeysSelectRange()
     auto grid = MakeGrid();
     QVERIFY(ShowAndFocus(*grid));
     QSignalSpy selected(grid.get(), &TStringGrid::SelectionChanged);
-    for (const auto& [key, modifiers] : keys) {
-        QTest::keyClick(grid.get(), key, modifiers);
-    }
+    PressKeys(grid.get(), keys);
     QCOMPARE(grid->Selection(), selection);
     QCOMPARE(grid->CurrentCell(), current);
     QVERIFY(!selected.isEmpty());
@@ -534,8 +526,7 @@ void TestStringGrid::shiftDoesNotSelectWithoutRangeSelect()
     auto grid = MakeGrid();
     grid->SetOptionNames({QStringLiteral("FixedVertLine"), QStringLiteral("VertLine")});
     QVERIFY(ShowAndFocus(*grid));
-    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+    PressKeys(grid.get(), {Qt::ShiftModifier | Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down});
     QCOMPARE(grid->CurrentCell(), QPoint(2, 2));
     QCOMPARE(grid->Selection(), QRect(2, 2, 1, 1));
 }
@@ -545,12 +536,12 @@ void TestStringGrid::pageDownScrollsByWholeRows()
     auto grid = MakeGrid();
     QVERIFY(ShowAndFocus(*grid));
     QVERIFY(grid->verticalScrollBar()->isVisible());
-    QTest::keyClick(grid.get(), Qt::Key_PageDown);
+    PressKeys(grid.get(), {Qt::Key_PageDown});
     // View and current cell moved by the same five rows: the cell stays in the first ordinary row.
     QCOMPARE(grid->TopRow(), 6);
     QCOMPARE(grid->CurrentCell(), QPoint(1, 6));
     QCOMPARE(grid->verticalScrollBar()->value(), 6);
-    QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
+    PressKeys(grid.get(), {Qt::ControlModifier | Qt::Key_End});
     // The last row shows whole at the bottom: five whole rows fit, so row 35 is the top one.
     QCOMPARE(grid->TopRow(), 35);
     QCOMPARE(grid->verticalScrollBar()->maximum(), 35);
@@ -565,15 +556,11 @@ void TestStringGrid::typingChangesNothing()
         }
     }
     QVERIFY(ShowAndFocus(*grid));
-    QTest::keyClick(grid.get(), Qt::Key_Right);
+    PressKeys(grid.get(), {Qt::Key_Right});
     QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
     QTest::keyClicks(grid.get(), QStringLiteral("abc 9"));
-    for (const Qt::Key key :
-         {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab}) {
-        QTest::keyClick(grid.get(), key);
-    }
-    QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(grid.get(), Qt::Key_X, Qt::ControlModifier);
+    PressKeys(grid.get(), {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab});
+    PressKeys(grid.get(), {Qt::ControlModifier | Qt::Key_V, Qt::ControlModifier | Qt::Key_X});
     for (int row = 0; row < 40; ++row) {
         for (int col = 0; col < 6; ++col) {
             QCOMPARE(grid->Cell(col, row), std::to_string(col * 100 + row));
@@ -612,8 +599,7 @@ void TestStringGrid::clickOnLabelChangesNothing()
     QFETCH(QPoint, label);
     auto grid = MakeGrid();
     QVERIFY(ShowAndFocus(*grid));
-    QTest::keyClick(grid.get(), Qt::Key_Down);
-    QTest::keyClick(grid.get(), Qt::Key_Right, Qt::ShiftModifier);
+    PressKeys(grid.get(), {Qt::Key_Down, Qt::ShiftModifier | Qt::Key_Right});
     const QRect selection = grid->Selection();
     QSignalSpy moved(grid.get(), &TStringGrid::CurrentCellChanged);
     QSignalSpy selected(grid.get(), &TStringGrid::SelectionChanged);

@@ -2,6 +2,7 @@
 // the selection they can change, and the events they hear as the current cell moves.
 #include "AccessibleEventLog.h"
 #include "AccessibleGrid.h"
+#include "PressKeys.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 #include <string>
 
-using Keys = QList<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
 using Places = QList<QPoint>;
 
 namespace {
@@ -69,13 +69,6 @@ bool ShowWithGridFocused(GridWindow& made)
     }
     made.grid->setFocus(Qt::TabFocusReason);
     return made.grid->hasFocus();
-}
-
-void Press(TStringGrid& grid, const Keys& keys)
-{
-    for (const auto& [key, modifiers] : keys) {
-        QTest::keyClick(&grid, key, modifiers);
-    }
 }
 
 Places PlacesOf(const QList<QAccessibleInterface*>& cells)
@@ -286,7 +279,7 @@ void TestStringGridAccessible::statesFollowFocusAndSelection()
     QCOMPARE(AccessibleCellsWhere(grid, kSelectable), ordinary);
     QCOMPARE(AccessibleCellsWhere(grid, kFocusable), ordinary);
 
-    Press(grid, {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}});
+    PressKeys(&grid, {Qt::ShiftModifier | Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down});
     QCOMPARE(FocusedCells(grid), (Places{{2, 3}}));
     const Places range{{1, 2}, {2, 2}, {1, 3}, {2, 3}};
     QCOMPARE(SelectedCells(grid), range);
@@ -298,14 +291,14 @@ void TestStringGridAccessible::statesFollowFocusAndSelection()
     QCOMPARE(table->selectedColumns(), QList<int>());
 
     // Whole rows: every ordinary cell of rows 2 and 3.
-    Press(grid, {{Qt::Key_End, Qt::ShiftModifier}});
+    PressKeys(&grid, {Qt::ShiftModifier | Qt::Key_End});
     QCOMPARE(table->selectedRows(), (QList<int>{2, 3}));
     QCOMPARE(table->selectedRowCount(), 2);
     QVERIFY(table->isRowSelected(3));
     QVERIFY(!table->isRowSelected(4));
     QCOMPARE(table->selectedColumnCount(), 0);
     // Whole columns: down to the last row.
-    Press(grid, {{Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier}});
+    PressKeys(&grid, {Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_End});
     QCOMPARE(table->selectedColumns(), (QList<int>{1, 2, 3, 4}));
     QVERIFY(table->isColumnSelected(1));
     QVERIFY(!table->isColumnSelected(0));
@@ -321,22 +314,21 @@ void TestStringGridAccessible::eventsAsCurrentCellMoves_data()
 {
     QTest::addColumn<Keys>("keys");
     QTest::addColumn<QStringList>("heard");
-    const Qt::KeyboardModifiers none = Qt::NoModifier;
     QTest::newRow("right: the old cell leaves the selection, the new one joins and gets the focus")
-        << Keys{{Qt::Key_Right, none}} << QStringList{"remove 1,2", "add 2,2", "selection changed", "focus 2,2 NUL, 0"};
+        << Keys{Qt::Key_Right} << QStringList{"remove 1,2", "add 2,2", "selection changed", "focus 2,2 NUL, 0"};
     QTest::newRow("shift+right: the range grows")
-        << Keys{{Qt::Key_Right, Qt::ShiftModifier}} << QStringList{"add 2,2", "selection changed", "focus 2,2 NUL, 0"};
+        << Keys{Qt::ShiftModifier | Qt::Key_Right} << QStringList{"add 2,2", "selection changed", "focus 2,2 NUL, 0"};
     QTest::newRow("right after a range: the whole range leaves")
-        << Keys{{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, none}}
+        << Keys{Qt::ShiftModifier | Qt::Key_Right, Qt::Key_Right}
         << QStringList{"add 2,2",    "selection changed", "focus 2,2 NUL, 0",  "remove 1,2",
                        "remove 2,2", "add 3,2",           "selection changed", "focus 3,2 HT, 9"};
     QTest::newRow("down to a code page 1250 character")
-        << Keys{{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Down, none}}
+        << Keys{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}
         << QStringList{"remove 1,2", "add 2,2", "selection changed", "focus 2,2 NUL, 0",
                        "remove 2,2", "add 3,2", "selection changed", "focus 3,2 HT, 9",
                        "remove 3,2", "add 3,3", "selection changed", "focus 3,3 á, 225"};
     QTest::newRow("left against the labels: nothing moves, nothing is said")
-        << Keys{{Qt::Key_Left, none}, {Qt::Key_Up, none}} << QStringList{};
+        << Keys{Qt::Key_Left, Qt::Key_Up} << QStringList{};
 }
 
 void TestStringGridAccessible::eventsAsCurrentCellMoves()
@@ -347,7 +339,7 @@ void TestStringGridAccessible::eventsAsCurrentCellMoves()
     TStringGrid& grid = *made->grid;
     QVERIFY(ShowWithGridFocused(*made));
     AccessibleEventLog log;
-    Press(grid, keys);
+    PressKeys(&grid, keys);
     QCOMPARE(HeardFrom(grid, log), heard);
 }
 
@@ -411,7 +403,7 @@ void TestStringGridAccessible::cellActionsMoveSelection()
     auto made = MakeGridWindow();
     TStringGrid& grid = *made->grid;
     QVERIFY(ShowWithGridFocused(*made));
-    Press(grid, {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}});
+    PressKeys(&grid, {Qt::ShiftModifier | Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down});
     made->edit->setFocus(Qt::TabFocusReason);
 
     QAccessibleActionInterface* actions = AccessibleCell(grid, place)->actionInterface();
