@@ -88,23 +88,26 @@ const Shape kShapeRows[] = {
     {"Random",
      [](std::size_t size, std::mt19937& random) {
          Bytes bytes(size);
-         for (auto& b : bytes)
+         for (auto& b : bytes) {
              b = static_cast<std::uint8_t>(random());
+         }
          return bytes;
      }},
     {"OneValue", [](std::size_t size, std::mt19937&) { return Repeated(size, 0x5A); }},
     {"Alternating",
      [](std::size_t size, std::mt19937&) {
          Bytes bytes(size);
-         for (std::size_t i = 0; i < size; ++i)
+         for (std::size_t i = 0; i < size; ++i) {
              bytes[i] = i % 2 ? 0xFF : 0x00;
+         }
          return bytes;
      }},
     {"FewEqualNeighbours",
      [](std::size_t size, std::mt19937& random) {
          Bytes bytes(size);
-         for (auto& b : bytes)
+         for (auto& b : bytes) {
              b = static_cast<std::uint8_t>(random() % 4);
+         }
          return bytes;
      }},
     {"ShortRuns", [](std::size_t size, std::mt19937& random) { return Runs(size, random, 1, 16); }},
@@ -120,8 +123,9 @@ const Shape kShapeRows[] = {
     {"RunAcrossMiddle",
      [](std::size_t size, std::mt19937& random) {
          Bytes bytes(size);
-         for (auto& b : bytes)
+         for (auto& b : bytes) {
              b = static_cast<std::uint8_t>(random());
+         }
          std::fill(bytes.begin() + size / 4, bytes.begin() + size - size / 4, 0x77);
          return bytes;
      }},

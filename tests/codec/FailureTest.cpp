@@ -164,8 +164,9 @@ TEST_F(CodecFailure, NoSpaceAfterManyBlocksLeavesSourceIntact)
 {
     std::mt19937 random(7);
     Bytes plain(3 << 20);
-    for (auto& b : plain)
+    for (auto& b : plain) {
         b = static_cast<std::uint8_t>(random() % 3);
+    }
     WriteBytes(Path("big"), plain);
     EXPECT_EQ(Failure(Operation::Pack, Path("big"), "/dev/full").Code(), 101);
     EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("big"))));
