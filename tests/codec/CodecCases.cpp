@@ -19,7 +19,7 @@ void PrintTo(const Shape& shape, std::ostream* out)
 
 namespace {
 
-const Bytes b1 = Hex("01 62"); // one more byte 'b' after a run of 'a'
+const Bytes kOneB = Hex("01 62"); // one more byte 'b' after a run of 'a'
 
 const PackRow kShortInputRows[] = {
     {"OneByte", Hex("41"), Hex("01 41")},
@@ -39,13 +39,13 @@ const PackRow kRunsAroundCountLimitRows[] = {
     {"Run510", Repeated(510, 'a'), Hex("FF 61 FF 61")},
     {"Run511", Repeated(511, 'a'), Hex("FF 61 FF 61 01 61")},
     {"Run600", Repeated(600, 'a'), Hex("FF 61 FF 61 5A 61")},
-    {"Run254ThenOther", Concat({Repeated(254, 'a'), Hex("62")}), Concat({Hex("FE 61"), b1})},
-    {"Run255ThenOther", Concat({Repeated(255, 'a'), Hex("62")}), Concat({Hex("FF 61"), b1})},
-    {"Run256ThenOther", Concat({Repeated(256, 'a'), Hex("62")}), Concat({Hex("FF 61 01 61"), b1})},
-    {"Run509ThenOther", Concat({Repeated(509, 'a'), Hex("62")}), Concat({Hex("FF 61 FE 61"), b1})},
-    {"Run510ThenOther", Concat({Repeated(510, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61"), b1})},
-    {"Run511ThenOther", Concat({Repeated(511, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 01 61"), b1})},
-    {"Run600ThenOther", Concat({Repeated(600, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 5A 61"), b1})},
+    {"Run254ThenOther", Concat({Repeated(254, 'a'), Hex("62")}), Concat({Hex("FE 61"), kOneB})},
+    {"Run255ThenOther", Concat({Repeated(255, 'a'), Hex("62")}), Concat({Hex("FF 61"), kOneB})},
+    {"Run256ThenOther", Concat({Repeated(256, 'a'), Hex("62")}), Concat({Hex("FF 61 01 61"), kOneB})},
+    {"Run509ThenOther", Concat({Repeated(509, 'a'), Hex("62")}), Concat({Hex("FF 61 FE 61"), kOneB})},
+    {"Run510ThenOther", Concat({Repeated(510, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61"), kOneB})},
+    {"Run511ThenOther", Concat({Repeated(511, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 01 61"), kOneB})},
+    {"Run600ThenOther", Concat({Repeated(600, 'a'), Hex("62")}), Concat({Hex("FF 61 FF 61 5A 61"), kOneB})},
     {"OtherThenRun256", Concat({Hex("62"), Repeated(256, 'a')}), Hex("01 62 FF 61 01 61")},
     {"Run64", Repeated(64, 0), Hex("40 00")},
     {"Run65AfterOther", Concat({Hex("01"), Repeated(65, 0)}), Hex("01 01 41 00")},
