@@ -111,12 +111,6 @@ QRect TStringGridAccessibleCell::rect() const
 
 QAccessible::Role TStringGridAccessibleCell::role() const
 {
-    if (grid_ && place_.y() < grid_->FixedRows()) {
-        return QAccessible::ColumnHeader;
-    }
-    if (grid_ && place_.x() < grid_->FixedCols()) {
-        return QAccessible::RowHeader;
-    }
     return QAccessible::Cell;
 }
 
@@ -185,22 +179,22 @@ QList<QAccessibleInterface*> TStringGridAccessibleCell::rowHeaderCells() const
 
 int TStringGridAccessibleCell::columnIndex() const
 {
-    return place_.x();
+    return isValid() ? place_.x() : -1;
 }
 
 int TStringGridAccessibleCell::rowIndex() const
 {
-    return place_.y();
+    return isValid() ? place_.y() : -1;
 }
 
 int TStringGridAccessibleCell::columnExtent() const
 {
-    return 1;
+    return isValid() ? 1 : 0;
 }
 
 int TStringGridAccessibleCell::rowExtent() const
 {
-    return 1;
+    return isValid() ? 1 : 0;
 }
 
 QAccessibleInterface* TStringGridAccessibleCell::table() const

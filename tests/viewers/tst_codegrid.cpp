@@ -389,11 +389,14 @@ void TestCodeGrid::readAsTableWithHeaders()
     QCOMPARE(a->tableCellInterface()->columnIndex(), 6);
     const auto columnHeaders = a->tableCellInterface()->columnHeaderCells();
     QCOMPARE(columnHeaders.size(), 1);
-    QCOMPARE(columnHeaders.first()->role(), QAccessible::ColumnHeader);
+    // Label cells take the role of any cell, so that AT-SPI tells their row and column right.
+    QCOMPARE(columnHeaders.first()->role(), QAccessible::Cell);
+    QCOMPARE(columnHeaders.first()->tableCellInterface()->rowIndex(), 0);
     QCOMPARE(columnHeaders.first()->text(QAccessible::Name), QStringLiteral("5"));
     const auto rowHeaders = a->tableCellInterface()->rowHeaderCells();
     QCOMPARE(rowHeaders.size(), 1);
-    QCOMPARE(rowHeaders.first()->role(), QAccessible::RowHeader);
+    QCOMPARE(rowHeaders.first()->role(), QAccessible::Cell);
+    QCOMPARE(rowHeaders.first()->tableCellInterface()->columnIndex(), 0);
     QCOMPARE(rowHeaders.first()->text(QAccessible::Name), QStringLiteral("60"));
     QCOMPARE(table->columnDescription(6), QStringLiteral("5"));
     QCOMPARE(table->rowDescription(7), QStringLiteral("60"));

@@ -373,7 +373,10 @@ void TestCodeList::readAsTableWithRowHeaders()
 
     // Row 65: the number heads the row, the character with its code follows; no header row.
     QAccessibleInterface* number = table->cellAt(65, 0);
-    QCOMPARE(number->role(), QAccessible::RowHeader);
+    // The number is a cell like any other, so that AT-SPI tells its row and column right.
+    QCOMPARE(number->role(), QAccessible::Cell);
+    QCOMPARE(number->tableCellInterface()->rowIndex(), 65);
+    QCOMPARE(number->tableCellInterface()->columnIndex(), 0);
     QCOMPARE(number->text(QAccessible::Name), QStringLiteral("65"));
     QAccessibleInterface* a = table->cellAt(65, 1);
     QCOMPARE(a->role(), QAccessible::Cell);

@@ -129,6 +129,8 @@ class TestStringGridAccessible : public QObject {
 
 private slots:
     void tableOfTheGridsOwnRowsAndColumns();
+    void placesOutsideTheGridAnswerNo_data();
+    void placesOutsideTheGridAnswerNo();
     void cellsKeepTheirPlaceWhenTheGridChanges();
     void cellRolesNamesAndValues_data();
     void cellRolesNamesAndValues();
@@ -166,9 +168,46 @@ void TestStringGridAccessible::tableOfTheGridsOwnRowsAndColumns()
     }
     QCOMPARE(table->child(kRows * kColumns), nullptr);
     QCOMPARE(table->child(-1), nullptr);
-    QCOMPARE(table->tableInterface()->cellAt(kRows, 0), nullptr);
-    QCOMPARE(table->tableInterface()->cellAt(0, kColumns), nullptr);
-    QCOMPARE(table->tableInterface()->cellAt(-1, 0), nullptr);
+    QVERIFY(!table->tableInterface()->cellAt(kRows, 0)->isValid());
+    QVERIFY(!table->tableInterface()->cellAt(0, kColumns)->isValid());
+    QVERIFY(!table->tableInterface()->cellAt(-1, 0)->isValid());
+}
+
+void TestStringGridAccessible::placesOutsideTheGridAnswerNo_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("row -1") << -1 << 0;
+    QTest::newRow("column -1") << 0 << -1;
+    QTest::newRow("one row past the last") << kRows << 0;
+    QTest::newRow("one column past the last") << 0 << kColumns;
+    QTest::newRow("far past both") << 10000 << 10000;
+    QTest::newRow("child index 10000 as a place") << 10000 / kColumns << 10000 % kColumns;
+}
+
+void TestStringGridAccessible::placesOutsideTheGridAnswerNo()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    auto made = MakeGridWindow();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(made->grid);
+    // What Qt's AT-SPI bridge does with a cell it is given, without looking at it first.
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+    QVERIFY(cell);
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    QVERIFY(place);
+    QVERIFY(!place->isSelected());
+    QCOMPARE(place->rowExtent(), 0);
+    QCOMPARE(place->columnExtent(), 0);
+    QCOMPARE(place->rowIndex(), -1);
+    QCOMPARE(place->columnIndex(), -1);
+    QVERIFY(place->rowHeaderCells().isEmpty());
+    QVERIFY(place->columnHeaderCells().isEmpty());
+    QVERIFY(!cell->isValid());
+    QVERIFY(cell->state().invalid);
+    QCOMPARE(cell->text(QAccessible::Name), QString());
+    QCOMPARE(table->indexOfChild(cell), -1);
+    QCOMPARE(made->grid->Selection(), QRect(1, 2, 1, 1));
 }
 
 void TestStringGridAccessible::cellsKeepTheirPlaceWhenTheGridChanges()
@@ -183,7 +222,7 @@ void TestStringGridAccessible::cellsKeepTheirPlaceWhenTheGridChanges()
     QCOMPARE(AccessibleTable(grid)->rowCount(), 4);
     QVERIFY(kept->isValid());
     QVERIFY(!dropped->isValid());
-    QCOMPARE(AccessibleTable(grid)->cellAt(5, 2), nullptr);
+    QVERIFY(!AccessibleTable(grid)->cellAt(5, 2)->isValid());
     QCOMPARE(AccessibleCell(grid, QPoint(1, 2)), kept);
     QCOMPARE(QAccessible::uniqueId(AccessibleCell(grid, QPoint(1, 2))), keptId);
     QCOMPARE(kept->text(QAccessible::Name), QStringLiteral("A, 65"));
@@ -200,12 +239,14 @@ void TestStringGridAccessible::cellRolesNamesAndValues_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
     const QString tab(QChar(9));
-    QTest::newRow("corner") << QPoint(0, 0) << QAccessible::ColumnHeader << QString() << QString();
-    QTest::newRow("label row, one digit: its text") << QPoint(1, 0) << QAccessible::ColumnHeader << "5"
+    // Label cells are cells too (they head the others through header cells): Qt's AT-SPI bridge
+    // would answer a header's row and column from its child index, wrongly.
+    QTest::newRow("corner") << QPoint(0, 0) << QAccessible::Cell << QString() << QString();
+    QTest::newRow("label row, one digit: its text") << QPoint(1, 0) << QAccessible::Cell << "5"
                                                     << "5";
-    QTest::newRow("second label row") << QPoint(2, 1) << QAccessible::ColumnHeader << "y"
+    QTest::newRow("second label row") << QPoint(2, 1) << QAccessible::Cell << "y"
                                       << "y";
-    QTest::newRow("label column") << QPoint(0, 3) << QAccessible::RowHeader << "30"
+    QTest::newRow("label column") << QPoint(0, 3) << QAccessible::Cell << "30"
                                   << "30";
     QTest::newRow("one byte: character and code") << QPoint(1, 2) << QAccessible::Cell << "A, 65"
                                                   << "A";
