@@ -1,5 +1,6 @@
 #include "TStringGridAccessibleCell.h"
 
+#include "CodeHint.h"
 #include "SpokenText.h"
 #include "TStringGrid.h"
 
@@ -90,6 +91,10 @@ QString TStringGridAccessibleCell::text(QAccessible::Text type) const
     }
     case QAccessible::Value:
         return grid_->CellText(place_.x(), place_.y());
+    case QAccessible::Description: {
+        const auto code = grid_->HintedCode(place_.x(), place_.y());
+        return code ? CodeDescription(*code) : QString();
+    }
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 // the selection they can change, and the events they hear as the current cell moves.
 #include "AccessibleEventLog.h"
 #include "AccessibleGrid.h"
+#include "CellToolTip.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
 
@@ -144,6 +145,8 @@ private slots:
     void cellActionsMoveSelection_data();
     void cellActionsMoveSelection();
     void placesOnScreen();
+    void codeHintsOnlyWhereSwitchedOn_data();
+    void codeHintsOnlyWhereSwitchedOn();
 };
 
 void TestStringGridAccessible::tableOfTheGridsOwnRowsAndColumns()
@@ -485,6 +488,38 @@ void TestStringGridAccessible::placesOnScreen()
     QVERIFY(!AccessibleTable(grid)->selectRow(3));
     QVERIFY(!AccessibleTable(grid)->selectColumn(2));
     QCOMPARE(grid.Selection(), QRect(1, 2, 1, 1));
+}
+
+void TestStringGridAccessible::codeHintsOnlyWhereSwitchedOn_data()
+{
+    QTest::addColumn<bool>("codeHints");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("off by default: a grid of any texts") << false << QPoint(1, 2) << QString() << QString();
+    QTest::newRow("on: a cell of one byte") << true << QPoint(1, 2) << "U+0041 LATIN CAPITAL LETTER A"
+                                            << "A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A";
+    QTest::newRow("on: code 0") << true << QPoint(2, 2) << "U+0000 NULL"
+                                << "NUL  0 (0x00)  U+0000 NULL";
+    QTest::newRow("on: two bytes are no code") << true << QPoint(4, 2) << QString() << QString();
+    QTest::newRow("on: an empty cell") << true << QPoint(1, 3) << QString() << QString();
+    QTest::newRow("on: a label of one byte") << true << QPoint(1, 0) << QString() << QString();
+}
+
+void TestStringGridAccessible::codeHintsOnlyWhereSwitchedOn()
+{
+    QFETCH(bool, codeHints);
+    QFETCH(QPoint, place);
+    QFETCH(QString, description);
+    QFETCH(QString, toolTip);
+    auto made = MakeGridWindow();
+    TStringGrid& grid = *made->grid;
+    if (codeHints) {
+        grid.SetCodeHints(true);
+    }
+    QVERIFY(ShowActive(made->window));
+    QCOMPARE(AccessibleCell(grid, place)->text(QAccessible::Description), description);
+    QCOMPARE(ToolTipOverCell(grid, place), toolTip);
 }
 
 QTEST_MAIN(TestStringGridAccessible)
