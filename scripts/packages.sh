@@ -24,9 +24,10 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and running the programs needs (ImageMagick makes the icon's installed sizes).
+# What building and running the programs needs (ImageMagick makes the icon's installed sizes; ICU
+# and the Unicode database's aliases name the characters of the code viewers).
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev imagemagick
-                fonts-dejavu-core fonts-dejavu-extra)
+                fonts-dejavu-core fonts-dejavu-extra libicu-dev unicode-data)
 # What the tests need besides: the formatter, a display server and tools that drive real windows,
 # jq to read a design, the desktop entry and metainfo validators, what builds a Debian package,
 # Qt's translations, Qt's private headers (window tests switch accessibility on in process), and a

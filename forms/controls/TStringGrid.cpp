@@ -1,5 +1,6 @@
 #include "TStringGrid.h"
 
+#include "CodeHint.h"
 #include "CodePage.h"
 #include "ControlPictures.h"
 #include "ScaledPixels.h"
@@ -9,6 +10,7 @@
 #include <QFocusEvent>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,6 +19,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -299,6 +302,16 @@ void TStringGrid::SetCell(int col, int row, std::string text)
     CheckIndex(col, row);
     cells_[static_cast<std::size_t>(row * colCount_ + col)] = std::move(text);
     UpdateCells(QRect(col, row, 1, 1));
+}
+
+std::optional<unsigned char> TStringGrid::HintedCode(int col, int row) const
+{
+    CheckIndex(col, row);
+    const std::string& bytes = cells_[static_cast<std::size_t>(row * colCount_ + col)];
+    if (!codeHints_ || IsFixed(QPoint(col, row)) || bytes.size() != 1) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned char>(bytes.front());
 }
 
 std::optional<int> TStringGrid::ColumnLeft(int col) const
@@ -827,6 +840,24 @@ void TStringGrid::changeEvent(QEvent* event)
         rawFont_ = QRawFont::fromFont(font());
         viewport()->update();
     }
+}
+
+bool TStringGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !codeHints_) {
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const auto cell = CellAt(help->pos());
+    const auto code = cell ? HintedCode(cell->x(), cell->y()) : std::nullopt;
+    if (!code) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Tied to the cell's area, so that the next cell the mouse rests on tells its own code.
+    QToolTip::showText(help->globalPos(), CodeHint(*code), viewport(), CellRect(cell->x(), cell->y()));
+    return true;
 }
 
 void TStringGrid::scrollContentsBy(int, int)

@@ -31,6 +31,7 @@ class TStringGrid : public QAbstractScrollArea {
     Q_PROPERTY(QString ScrollBars READ ScrollBars WRITE SetScrollBars)
     Q_PROPERTY(QString BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(QStringList Options READ OptionNames WRITE SetOptionNames)
+    Q_PROPERTY(bool CodeHints READ CodeHints WRITE SetCodeHints)
 
 public:
     // Names as they appear in a design's "Options" list. A grid line that is switched off leaves its
@@ -84,6 +85,14 @@ public:
     // (codes 0 to 31 stay U+0000 to U+001F). Indexes outside the grid throw std::out_of_range.
     QString CellText(int col, int row) const;
 
+    // With code hints, each ordinary cell of one byte holds a character code and tells what it is
+    // (CodeHint.h): in a tooltip while the mouse rests on it, and in its accessible description.
+    bool CodeHints() const { return codeHints_; }
+    void SetCodeHints(bool on) { codeHints_ = on; }
+    // The code that the cell tells about: with code hints, its byte if it is an ordinary cell of
+    // exactly one byte; else none. Indexes outside the grid throw std::out_of_range.
+    std::optional<unsigned char> HintedCode(int col, int row) const;
+
     // The one pair of geometry functions. CellRect is in viewport coordinates and leaves out the grid
     // lines after the cell; it is null for a cell outside the grid or scrolled away before the first
     // column (row) in view, and lies past the viewport's edge for a cell not yet scrolled into view.
@@ -128,6 +137,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     enum class Bars {
@@ -174,6 +184,7 @@ private:
     int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
     bool border_ = true;
+    bool codeHints_ = false;
     OptionFlags options_;
     std::vector<std::string> cells_; // row by row, colCount_ to a row
     QPoint current_{1, 1};

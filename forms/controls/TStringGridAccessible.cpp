@@ -89,8 +89,10 @@ QAccessibleInterface* TStringGridAccessible::summary() const
 
 QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const
 {
+    // Qt's AT-SPI bridge calls into whatever comes back here without looking, so a question
+    // about a place outside the grid gets the one invalid cell, which answers "no" to everything.
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
-        return nullptr;
+        return Cell(kNowhere);
     }
     return Cell(QPoint(column, row));
 }

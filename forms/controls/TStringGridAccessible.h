@@ -37,6 +37,7 @@ public:
     // QAccessibleTableInterface
     QAccessibleInterface* caption() const override;
     QAccessibleInterface* summary() const override;
+    // A place outside the grid gives an invalid cell (row and column -1, never selected), not null.
     QAccessibleInterface* cellAt(int row, int column) const override;
     int selectedCellCount() const override;
     QList<QAccessibleInterface*> selectedCells() const override;
@@ -59,6 +60,8 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
 private:
+    static constexpr QPoint kNowhere{-1, -1};
+
     // The one interface of the cell at place, made on first use and kept until the grid goes.
     QAccessibleInterface* Cell(QPoint place) const;
     QString LabelTexts(QPoint first, QPoint step, int count) const;

@@ -1,5 +1,6 @@
 #include "TStringGridAccessibleCell.h"
 
+#include "CodeHint.h"
 #include "SpokenText.h"
 #include "TStringGrid.h"
 
@@ -90,6 +91,10 @@ QString TStringGridAccessibleCell::text(QAccessible::Text type) const
     }
     case QAccessible::Value:
         return grid_->CellText(place_.x(), place_.y());
+    case QAccessible::Description: {
+        const auto code = grid_->HintedCode(place_.x(), place_.y());
+        return code ? CodeDescription(*code) : QString();
+    }
     default:
         return {};
     }
@@ -111,12 +116,6 @@ QRect TStringGridAccessibleCell::rect() const
 
 QAccessible::Role TStringGridAccessibleCell::role() const
 {
-    if (grid_ && place_.y() < grid_->FixedRows()) {
-        return QAccessible::ColumnHeader;
-    }
-    if (grid_ && place_.x() < grid_->FixedCols()) {
-        return QAccessible::RowHeader;
-    }
     return QAccessible::Cell;
 }
 
@@ -185,22 +184,22 @@ QList<QAccessibleInterface*> TStringGridAccessibleCell::rowHeaderCells() const
 
 int TStringGridAccessibleCell::columnIndex() const
 {
-    return place_.x();
+    return isValid() ? place_.x() : -1;
 }
 
 int TStringGridAccessibleCell::rowIndex() const
 {
-    return place_.y();
+    return isValid() ? place_.y() : -1;
 }
 
 int TStringGridAccessibleCell::columnExtent() const
 {
-    return 1;
+    return isValid() ? 1 : 0;
 }
 
 int TStringGridAccessibleCell::rowExtent() const
 {
-    return 1;
+    return isValid() ? 1 : 0;
 }
 
 QAccessibleInterface* TStringGridAccessibleCell::table() const

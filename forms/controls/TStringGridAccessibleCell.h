@@ -9,12 +9,16 @@
 #include <QString>
 #include <QStringList>
 
-// One cell of a TStringGrid as an assistive technology sees it. Its role is Cell, ColumnHeader
-// for a cell of a label row, RowHeader for one of a label column. Its name is what a person hears
-// (SpokenText.h): an ordinary cell of one byte is its character and code ("A, 65"), any other
-// cell its text; its value is the text exactly as the grid draws it. An ordinary cell is
-// selectable and focusable: it is selected inside the grid's selection and focused when it is the
-// current cell of the grid that has the keyboard focus. Label cells take neither.
+// One cell of a TStringGrid as an assistive technology sees it. Its role is Cell, label cells
+// included: they head their rows and columns through the header cells of the others, because
+// Qt's AT-SPI bridge answers a header's row and column from its child index, wrongly for a grid.
+// Its name is what a person hears (SpokenText.h): an ordinary cell of one byte is its character
+// and code ("A, 65"), any other cell its text; its value is the text exactly as the grid draws
+// it; its description, where the grid gives code hints, the code's code point and name
+// (CodeHint.h). An ordinary cell is selectable and focusable: it is selected inside the grid's
+// selection and focused when it is the current cell of the grid that has the keyboard focus.
+// Label cells take neither. A cell outside the grid is invalid: it has no place (row and column
+// -1), no extent, and is never selected.
 class TStringGridAccessibleCell : public QAccessibleInterface,
                                   public QAccessibleTableCellInterface,
                                   public QAccessibleActionInterface {

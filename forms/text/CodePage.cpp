@@ -2,10 +2,14 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
 namespace {
+
+// Code page 1250 defines every byte but these; decoders differ in what they make of them.
+constexpr std::array<unsigned char, 5> kUnassigned{0x81, 0x83, 0x88, 0x90, 0x98};
 
 // One decode of all 256 bytes, checked byte by byte, so the mapping never depends on what a
 // particular decoder does with undefined bytes.
@@ -20,7 +24,8 @@ std::array<QChar, 256> BuildTable()
         const char raw = char(byte);
         const QString decoded = decoder(QByteArrayView(&raw, 1));
         const bool single = decoded.size() == 1 && !decoder.hasError() && decoded.at(0) != QChar::ReplacementCharacter;
-        table[std::size_t(byte)] = single ? decoded.at(0) : QChar(char16_t(byte));
+        table[std::size_t(byte)] =
+            single && IsAssignedInCp1250(static_cast<unsigned char>(byte)) ? decoded.at(0) : QChar(char16_t(byte));
     }
     return table;
 }
@@ -32,6 +37,11 @@ const std::array<QChar, 256>& Table()
 }
 
 } // namespace
+
+bool IsAssignedInCp1250(unsigned char byte)
+{
+    return std::find(kUnassigned.begin(), kUnassigned.end(), byte) == kUnassigned.end();
+}
 
 QChar DecodeCp1250(unsigned char byte)
 {

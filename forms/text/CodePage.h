@@ -9,3 +9,6 @@
 // Throws std::runtime_error when the host's Qt has no decoder for windows-1250.
 QString DecodeCp1250(QByteArrayView bytes);
 QChar DecodeCp1250(unsigned char byte);
+// False for the five bytes that code page 1250 leaves undefined, whose characters above are only
+// stand-ins; true for every other byte.
+bool IsAssignedInCp1250(unsigned char byte);

@@ -52,9 +52,13 @@ bool Unreadable(QChar character)
 
 QString SpokenCode(unsigned char code)
 {
+    return ReadableCharacter(code) + QStringLiteral(", ") + QString::number(code);
+}
+
+QString ReadableCharacter(unsigned char code)
+{
     const QChar character = DecodeCp1250(code);
-    const QString shown = Unreadable(character) || character.isSpace() ? Abbreviation(character) : QString(character);
-    return shown + QStringLiteral(", ") + QString::number(code);
+    return Unreadable(character) || character.isSpace() ? Abbreviation(character) : QString(character);
 }
 
 QString SpokenText(const QString& text)

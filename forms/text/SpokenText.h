@@ -11,6 +11,10 @@
 // by theirs ("SP, 32", "NBSP, 160", "SHY, 173"). Code page 1250 decodes the byte, as the grid draws it.
 QString SpokenCode(unsigned char code);
 
+// The first part of SpokenCode: the character of a code, or its abbreviation where it has no
+// visible form ("A", "HT", "NBSP").
+QString ReadableCharacter(unsigned char code);
+
 // A longer text (a label's digits, a caption) as it is: only a character that cannot be read, a
 // control or format character, becomes its abbreviation between spaces ("a\tb" is "a HT b"), so no
 // spoken text ever holds one. An empty text stays empty.

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Reads the real programs through AT-SPI as a screen reader does.
 
-codegrid and codelist: finds the table, reads its size, a cell's name and its headers, gives the
-window the keyboard focus, presses keys and hears the focus move from cell to cell (focus events
-naming each character and its code) while the focused state follows. runpack: every edit is named
-by its label, every button by its caption, and a failed packing shows an alert carrying its
-message, which the alert's OK button closes.
+codegrid and codelist: finds the table, reads its size, a cell's name, description and headers, asks
+where label cells stand and asks about places outside the table (each gets an empty answer and the
+program answers the next question), gives the window the keyboard focus, presses keys and hears the
+focus move from cell to cell (focus events naming each character and its code) while the focused
+state follows. runpack: every edit is named by its label, every button by its caption, and a failed
+packing shows an alert carrying its message, which the alert's OK button closes.
 
 Usage (inside a D-Bus session of its own, on an X display): accessibility_e2e.py BIN_DIR
 Every wait is bounded; the programs started are ended on the way out.
@@ -128,23 +129,56 @@ def is_focused(cell):
     return cell.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-def check_viewer(focus, path, title_regex, size, named_cell, headers, first_current, moves):
-    """size: (rows, columns); named_cell: (row, column, name); headers: the names of that cell's
-    column and row headers, None where it has none; first_current: (row, column) of the cell that is
-    current when the window opens; moves: [(key, (row, column) of the new current cell, its name)]."""
+# Questions about places outside a table, and their answers: no, nothing, no place. Qt's bridge
+# reports success for the extents at an index whenever the table gives it a cell, so the answer
+# that says "nowhere" is the invalid cell's: row and column -1, no extent, not selected.
+OUTSIDE_QUESTIONS = {
+    "codegrid": [("isSelected", (-1, 0), False), ("isSelected", (0, 11), False),
+                 ("getRowExtentAt", (-1, 0), 0), ("getColumnExtentAt", (0, 10000), 0),
+                 ("getRowColumnExtentsAtIndex", (10000,), (True, -1, -1, 0, 0, False))],
+    "codelist": [("isSelected", (256, 1), False), ("getRowExtentAt", (256, 0), 0),
+                 ("getRowColumnExtentsAtIndex", (512,), (True, -1, -1, 0, 0, False))],
+}
+
+
+def answer_of(table, question, arguments):
+    answer = getattr(table, question)(*arguments)
+    return tuple(answer) if question == "getRowColumnExtentsAtIndex" else answer
+
+
+def check_viewer(focus, path, title_regex, size, named_cell, headers, first_current, moves, at_index):
+    """size: (rows, columns); named_cell: (row, column, name, description); headers: the names of
+    that cell's column and row headers, None where it has none; first_current: (row, column) of the
+    cell that is current when the window opens; moves: [(key, (row, column) of the new current cell,
+    its name)]; at_index: [(child index of a label cell, its (row, column))]."""
     started = time.monotonic()
     program_name = os.path.basename(path)
     with Program(path) as program:
         table = program.find("table", lambda o: o.getRole() == pyatspi.ROLE_TABLE).queryTable()
         check((table.nRows, table.nColumns) == size,
               f"{program_name}: table is {table.nRows} x {table.nColumns}, expected {size[0]} x {size[1]}")
-        row, column, name = named_cell
+        row, column, name, description = named_cell
         cell = table.getAccessibleAt(row, column)
         check(cell.getRole() == pyatspi.ROLE_TABLE_CELL, f"{program_name}: ({row}, {column}) is a {cell.getRoleName()}")
         check(cell.name == name, f"{program_name}: cell ({row}, {column}) is named {cell.name!r}, expected {name!r}")
+        check(cell.description == description,
+              f"{program_name}: cell ({row}, {column}) is described as {cell.description!r}, expected {description!r}")
         seen_headers = tuple(header.name if header else None
                              for header in (table.getColumnHeader(column), table.getRowHeader(row)))
         check(seen_headers == headers, f"{program_name}: ({row}, {column}) is headed by {seen_headers}")
+        for index, place in at_index:
+            seen = (table.getRowAtIndex(index), table.getColumnAtIndex(index))
+            check(seen == place, f"{program_name}: child {index} stands at {seen}, expected {place}")
+        for question, arguments, expected in OUTSIDE_QUESTIONS[program_name]:
+            asked = f"{question}{arguments}"
+            try:
+                answer = answer_of(table, question, arguments)
+            except Exception as error:
+                raise Failure(f"{program_name}: {asked} got no answer ({error}); "
+                              f"the program {'ended' if program.process.poll() is not None else 'lives'}")
+            check(answer == expected, f"{program_name}: {asked} answered {answer!r}, expected {expected!r}")
+            check(program.process.poll() is None and table.nRows == size[0],
+                  f"{program_name}: no answer after {asked}")
 
         # Activated, the window gives the grid the keyboard focus, and the grid its current cell.
         focus_window(title_regex)
@@ -160,8 +194,9 @@ def check_viewer(focus, path, title_regex, size, named_cell, headers, first_curr
             check(not is_focused(previous), f"{program_name}: {previous.name!r} is still focused after {key}")
             check(focus.cell_names() == [heard], f"{program_name}: after {key} heard {focus.cell_names()}")
             previous = target
-    print(f"ok: {program_name}: {size[0]} x {size[1]} table, {name!r}, headers {headers}, "
-          f"heard {[move[2] for move in moves]} ({time.monotonic() - started:.1f} s)")
+    print(f"ok: {program_name}: {size[0]} x {size[1]} table, {name!r} ({description}), headers {headers}, "
+          f"label cells at {[place for _, place in at_index]}, {len(OUTSIDE_QUESTIONS[program_name])} questions "
+          f"outside answered, heard {[move[2] for move in moves]} ({time.monotonic() - started:.1f} s)")
 
 
 def check_packer(path):
@@ -205,11 +240,13 @@ def main():
     focus = FocusLog()
     try:
         check_viewer(focus, os.path.join(bin_dir, "codegrid"), "^ASCII tabulka str", (27, 11),
-                     (7, 6, "A, 65"), ("5", "60"), (1, 1),
-                     [("Right", (1, 2), "SOH, 1"), ("End", (1, 10), "HT, 9"), ("Down", (2, 10), "DC3, 19")])
+                     (7, 6, "A, 65", "U+0041 LATIN CAPITAL LETTER A"), ("5", "60"), (1, 1),
+                     [("Right", (1, 2), "SOH, 1"), ("End", (1, 10), "HT, 9"), ("Down", (2, 10), "DC3, 19")],
+                     [(11, (1, 0)), (22, (2, 0)), (6, (0, 6))])
         check_viewer(focus, os.path.join(bin_dir, "codelist"), "^ASCII tabulka$", (256, 2),
-                     (65, 1, "A, 65"), (None, "65"), (0, 1),
-                     [("Down", (1, 1), "SOH, 1"), ("ctrl+End", (255, 1), "˙, 255")])
+                     (65, 1, "A, 65", "U+0041 LATIN CAPITAL LETTER A"), (None, "65"), (0, 1),
+                     [("Down", (1, 1), "SOH, 1"), ("ctrl+End", (255, 1), "˙, 255")],
+                     [(0, (0, 0)), (256, (128, 0))])
         check_packer(os.path.join(bin_dir, "runpack"))
     except Failure as failure:
         print(f"accessibility_e2e: FAIL: {failure}", file=sys.stderr)

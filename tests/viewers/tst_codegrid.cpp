@@ -1,6 +1,8 @@
 // The code grid's window, built from its real design resource by the application object.
 #include "AccessibleEventLog.h"
 #include "AccessibleGrid.h"
+#include "CellToolTip.h"
+#include "CodePage.h"
 #include "GridImage.h"
 #include "PressKeys.h"
 #include "Scaled.h"
@@ -11,6 +13,7 @@
 
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -60,6 +63,11 @@ private slots:
     void spokenAsCurrentCellMoves();
     void copyKeysCopySelectedCodes_data();
     void copyKeysCopySelectedCodes();
+
+    void codeHints_data();
+    void codeHints();
+    void everyCodeCellTellsItsCharacter();
+    void toolTipFollowsTheMouse();
 };
 
 namespace {
@@ -382,11 +390,14 @@ void TestCodeGrid::readAsTableWithHeaders()
     QCOMPARE(a->tableCellInterface()->columnIndex(), 6);
     const auto columnHeaders = a->tableCellInterface()->columnHeaderCells();
     QCOMPARE(columnHeaders.size(), 1);
-    QCOMPARE(columnHeaders.first()->role(), QAccessible::ColumnHeader);
+    // Label cells take the role of any cell, so that AT-SPI tells their row and column right.
+    QCOMPARE(columnHeaders.first()->role(), QAccessible::Cell);
+    QCOMPARE(columnHeaders.first()->tableCellInterface()->rowIndex(), 0);
     QCOMPARE(columnHeaders.first()->text(QAccessible::Name), QStringLiteral("5"));
     const auto rowHeaders = a->tableCellInterface()->rowHeaderCells();
     QCOMPARE(rowHeaders.size(), 1);
-    QCOMPARE(rowHeaders.first()->role(), QAccessible::RowHeader);
+    QCOMPARE(rowHeaders.first()->role(), QAccessible::Cell);
+    QCOMPARE(rowHeaders.first()->tableCellInterface()->columnIndex(), 0);
     QCOMPARE(rowHeaders.first()->text(QAccessible::Name), QStringLiteral("60"));
     QCOMPARE(table->columnDescription(6), QStringLiteral("5"));
     QCOMPARE(table->rowDescription(7), QStringLiteral("60"));
@@ -498,6 +509,85 @@ void TestCodeGrid::copyKeysCopySelectedCodes()
               Keys(std::abs(to.y() - from.y()), Qt::ShiftModifier | (to.y() > from.y() ? Qt::Key_Down : Qt::Key_Up)));
     PressKeys(Grid(), {key});
     QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+namespace {
+
+QPoint CellOfCode(int code)
+{
+    return QPoint(1 + code % 10, 1 + code / 10);
+}
+
+} // namespace
+
+void TestCodeGrid::codeHints_data()
+{
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("65, a letter") << CellOfCode(65) << "U+0041 LATIN CAPITAL LETTER A"
+                                  << "A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A";
+    QTest::newRow("9, a control by its control name") << CellOfCode(9) << "U+0009 CHARACTER TABULATION"
+                                                      << "HT  9 (0x09)  U+0009 CHARACTER TABULATION";
+    QTest::newRow("127, the last control") << CellOfCode(127) << "U+007F DELETE"
+                                           << "DEL  127 (0x7F)  U+007F DELETE";
+    QTest::newRow("138, code page 1250") << CellOfCode(138) << "U+0160 LATIN CAPITAL LETTER S WITH CARON"
+                                         << "Š  138 (0x8A)  U+0160 LATIN CAPITAL LETTER S WITH CARON";
+    QTest::newRow("154, code page 1250") << CellOfCode(154) << "U+0161 LATIN SMALL LETTER S WITH CARON"
+                                         << "š  154 (0x9A)  U+0161 LATIN SMALL LETTER S WITH CARON";
+    QTest::newRow("255, the last code") << CellOfCode(255) << "U+02D9 DOT ABOVE"
+                                        << "˙  255 (0xFF)  U+02D9 DOT ABOVE";
+    QTest::newRow("129, unassigned in code page 1250") << CellOfCode(129) << "U+0081 (unassigned in code page 1250)"
+                                                       << "HOP  129 (0x81)  U+0081 (unassigned in code page 1250)";
+    QTest::newRow("label 60: nothing") << QPoint(0, 7) << QString() << QString();
+    QTest::newRow("label 5: nothing") << QPoint(6, 0) << QString() << QString();
+    QTest::newRow("empty cell after 255: nothing") << QPoint(7, 26) << QString() << QString();
+}
+
+void TestCodeGrid::codeHints()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(QString, description);
+    QFETCH(QString, toolTip);
+    QVERIFY(ShowActive(*Form()));
+    QCOMPARE(AccessibleCell(*Grid(), cell)->text(QAccessible::Description), description);
+    QCOMPARE(ToolTipOverCell(*Grid(), cell), toolTip);
+}
+
+void TestCodeGrid::everyCodeCellTellsItsCharacter()
+{
+    // A code point and a name from the Unicode database, or the code page's gap, for all 256.
+    const QRegularExpression named(QStringLiteral("^U\\+[0-9A-F]{4} [A-Z][A-Z0-9 -]+$"));
+    QList<int> unassigned;
+    for (int code = 0; code < 256; ++code) {
+        const QString description = AccessibleCell(*Grid(), CellOfCode(code))->text(QAccessible::Description);
+        const QString codePoint = QStringLiteral("U+%1").arg(
+            unsigned(DecodeCp1250(static_cast<unsigned char>(code)).unicode()), 4, 16, QLatin1Char('0'));
+        QVERIFY2(description.startsWith(codePoint.toUpper() + QLatin1Char(' ')), qPrintable(description));
+        if (description.endsWith(QLatin1String(" (unassigned in code page 1250)"))) {
+            unassigned.append(code);
+        } else {
+            QVERIFY2(named.match(description).hasMatch(), qPrintable(description));
+        }
+    }
+    QCOMPARE(unassigned, (QList<int>{0x81, 0x83, 0x88, 0x90, 0x98}));
+}
+
+void TestCodeGrid::toolTipFollowsTheMouse()
+{
+    QVERIFY(ShowActive(*Form()));
+    QCOMPARE(ToolTipOverCell(*Grid(), CellOfCode(65)), QStringLiteral("A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A"));
+    // Straight on to the next cell, with the first tooltip still up: it tells the new cell.
+    const QPoint next = Grid()->CellRect(CellOfCode(66).x(), CellOfCode(66).y()).center();
+    QHelpEvent help(QEvent::ToolTip, next, Grid()->viewport()->mapToGlobal(next));
+    QApplication::sendEvent(Grid()->viewport(), &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("B  66 (0x42)  U+0042 LATIN CAPITAL LETTER B"));
+    QVERIFY(QToolTip::isVisible());
+    // On to a label: the tooltip goes.
+    const QPoint label = Grid()->CellRect(0, 7).center();
+    QHelpEvent away(QEvent::ToolTip, label, Grid()->viewport()->mapToGlobal(label));
+    QApplication::sendEvent(Grid()->viewport(), &away);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 // The code list's window, built from its real design resource by the application object.
 #include "AccessibleEventLog.h"
 #include "AccessibleGrid.h"
+#include "CellToolTip.h"
 #include "GridImage.h"
 #include "PressKeys.h"
 #include "Scaled.h"
@@ -57,6 +58,9 @@ private slots:
     void spokenAsCurrentCellMoves_data();
     void spokenAsCurrentCellMoves();
     void ctrlCCopiesSelectedCodes();
+
+    void codeHints_data();
+    void codeHints();
 };
 
 void TestCodeList::rowTexts_data()
@@ -364,7 +368,10 @@ void TestCodeList::readAsTableWithRowHeaders()
 
     // Row 65: the number heads the row, the character with its code follows; no header row.
     QAccessibleInterface* number = table->cellAt(65, 0);
-    QCOMPARE(number->role(), QAccessible::RowHeader);
+    // The number is a cell like any other, so that AT-SPI tells its row and column right.
+    QCOMPARE(number->role(), QAccessible::Cell);
+    QCOMPARE(number->tableCellInterface()->rowIndex(), 65);
+    QCOMPARE(number->tableCellInterface()->columnIndex(), 0);
     QCOMPARE(number->text(QAccessible::Name), QStringLiteral("65"));
     QAccessibleInterface* a = table->cellAt(65, 1);
     QCOMPARE(a->role(), QAccessible::Cell);
@@ -418,6 +425,39 @@ void TestCodeList::ctrlCCopiesSelectedCodes()
     PressKeys(Grid(), {Qt::ShiftModifier | Qt::Key_Down, Qt::ShiftModifier | Qt::Key_Down,
                        Qt::ShiftModifier | Qt::Key_Left, Qt::ControlModifier | Qt::Key_C});
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("␈\n␉\n␊"));
+}
+
+void TestCodeList::codeHints_data()
+{
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("65, a letter") << QPoint(1, 65) << "U+0041 LATIN CAPITAL LETTER A"
+                                  << "A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A";
+    QTest::newRow("9, a control by its control name") << QPoint(1, 9) << "U+0009 CHARACTER TABULATION"
+                                                      << "HT  9 (0x09)  U+0009 CHARACTER TABULATION";
+    QTest::newRow("138, code page 1250") << QPoint(1, 138) << "U+0160 LATIN CAPITAL LETTER S WITH CARON"
+                                         << "Š  138 (0x8A)  U+0160 LATIN CAPITAL LETTER S WITH CARON";
+    QTest::newRow("154, code page 1250") << QPoint(1, 154) << "U+0161 LATIN SMALL LETTER S WITH CARON"
+                                         << "š  154 (0x9A)  U+0161 LATIN SMALL LETTER S WITH CARON";
+    QTest::newRow("255, the last row") << QPoint(1, 255) << "U+02D9 DOT ABOVE"
+                                       << "˙  255 (0xFF)  U+02D9 DOT ABOVE";
+    QTest::newRow("152, unassigned in code page 1250") << QPoint(1, 152) << "U+0098 (unassigned in code page 1250)"
+                                                       << "SOS  152 (0x98)  U+0098 (unassigned in code page 1250)";
+    QTest::newRow("number 7, a label of one byte: nothing") << QPoint(0, 7) << QString() << QString();
+    QTest::newRow("number 138: nothing") << QPoint(0, 138) << QString() << QString();
+}
+
+void TestCodeList::codeHints()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(QString, description);
+    QFETCH(QString, toolTip);
+    QVERIFY(ShowActive(*Form()));
+    // The row in view first, as a user scrolls to it.
+    Grid()->SetCurrentCell(1, cell.y());
+    QCOMPARE(AccessibleCell(*Grid(), cell)->text(QAccessible::Description), description);
+    QCOMPARE(ToolTipOverCell(*Grid(), cell), toolTip);
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 // the selection they can change, and the events they hear as the current cell moves.
 #include "AccessibleEventLog.h"
 #include "AccessibleGrid.h"
+#include "CellToolTip.h"
 #include "PressKeys.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
@@ -122,6 +123,8 @@ class TestStringGridAccessible : public QObject {
 
 private slots:
     void tableOfTheGridsOwnRowsAndColumns();
+    void placesOutsideTheGridAnswerNo_data();
+    void placesOutsideTheGridAnswerNo();
     void cellsKeepTheirPlaceWhenTheGridChanges();
     void cellRolesNamesAndValues_data();
     void cellRolesNamesAndValues();
@@ -135,6 +138,8 @@ private slots:
     void cellActionsMoveSelection_data();
     void cellActionsMoveSelection();
     void placesOnScreen();
+    void codeHintsOnlyWhereSwitchedOn_data();
+    void codeHintsOnlyWhereSwitchedOn();
 };
 
 void TestStringGridAccessible::tableOfTheGridsOwnRowsAndColumns()
@@ -159,9 +164,46 @@ void TestStringGridAccessible::tableOfTheGridsOwnRowsAndColumns()
     }
     QCOMPARE(table->child(kRows * kColumns), nullptr);
     QCOMPARE(table->child(-1), nullptr);
-    QCOMPARE(table->tableInterface()->cellAt(kRows, 0), nullptr);
-    QCOMPARE(table->tableInterface()->cellAt(0, kColumns), nullptr);
-    QCOMPARE(table->tableInterface()->cellAt(-1, 0), nullptr);
+    QVERIFY(!table->tableInterface()->cellAt(kRows, 0)->isValid());
+    QVERIFY(!table->tableInterface()->cellAt(0, kColumns)->isValid());
+    QVERIFY(!table->tableInterface()->cellAt(-1, 0)->isValid());
+}
+
+void TestStringGridAccessible::placesOutsideTheGridAnswerNo_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("row -1") << -1 << 0;
+    QTest::newRow("column -1") << 0 << -1;
+    QTest::newRow("one row past the last") << kRows << 0;
+    QTest::newRow("one column past the last") << 0 << kColumns;
+    QTest::newRow("far past both") << 10000 << 10000;
+    QTest::newRow("child index 10000 as a place") << 10000 / kColumns << 10000 % kColumns;
+}
+
+void TestStringGridAccessible::placesOutsideTheGridAnswerNo()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    auto made = MakeGridWindow();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(made->grid);
+    // What Qt's AT-SPI bridge does with a cell it is given, without looking at it first.
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+    QVERIFY(cell);
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    QVERIFY(place);
+    QVERIFY(!place->isSelected());
+    QCOMPARE(place->rowExtent(), 0);
+    QCOMPARE(place->columnExtent(), 0);
+    QCOMPARE(place->rowIndex(), -1);
+    QCOMPARE(place->columnIndex(), -1);
+    QVERIFY(place->rowHeaderCells().isEmpty());
+    QVERIFY(place->columnHeaderCells().isEmpty());
+    QVERIFY(!cell->isValid());
+    QVERIFY(cell->state().invalid);
+    QCOMPARE(cell->text(QAccessible::Name), QString());
+    QCOMPARE(table->indexOfChild(cell), -1);
+    QCOMPARE(made->grid->Selection(), QRect(1, 2, 1, 1));
 }
 
 void TestStringGridAccessible::cellsKeepTheirPlaceWhenTheGridChanges()
@@ -176,7 +218,7 @@ void TestStringGridAccessible::cellsKeepTheirPlaceWhenTheGridChanges()
     QCOMPARE(AccessibleTable(grid)->rowCount(), 4);
     QVERIFY(kept->isValid());
     QVERIFY(!dropped->isValid());
-    QCOMPARE(AccessibleTable(grid)->cellAt(5, 2), nullptr);
+    QVERIFY(!AccessibleTable(grid)->cellAt(5, 2)->isValid());
     QCOMPARE(AccessibleCell(grid, QPoint(1, 2)), kept);
     QCOMPARE(QAccessible::uniqueId(AccessibleCell(grid, QPoint(1, 2))), keptId);
     QCOMPARE(kept->text(QAccessible::Name), QStringLiteral("A, 65"));
@@ -193,12 +235,14 @@ void TestStringGridAccessible::cellRolesNamesAndValues_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
     const QString tab(QChar(9));
-    QTest::newRow("corner") << QPoint(0, 0) << QAccessible::ColumnHeader << QString() << QString();
-    QTest::newRow("label row, one digit: its text") << QPoint(1, 0) << QAccessible::ColumnHeader << "5"
+    // Label cells are cells too (they head the others through header cells): Qt's AT-SPI bridge
+    // would answer a header's row and column from its child index, wrongly.
+    QTest::newRow("corner") << QPoint(0, 0) << QAccessible::Cell << QString() << QString();
+    QTest::newRow("label row, one digit: its text") << QPoint(1, 0) << QAccessible::Cell << "5"
                                                     << "5";
-    QTest::newRow("second label row") << QPoint(2, 1) << QAccessible::ColumnHeader << "y"
+    QTest::newRow("second label row") << QPoint(2, 1) << QAccessible::Cell << "y"
                                       << "y";
-    QTest::newRow("label column") << QPoint(0, 3) << QAccessible::RowHeader << "30"
+    QTest::newRow("label column") << QPoint(0, 3) << QAccessible::Cell << "30"
                                   << "30";
     QTest::newRow("one byte: character and code") << QPoint(1, 2) << QAccessible::Cell << "A, 65"
                                                   << "A";
@@ -436,6 +480,38 @@ void TestStringGridAccessible::placesOnScreen()
     QVERIFY(!AccessibleTable(grid)->selectRow(3));
     QVERIFY(!AccessibleTable(grid)->selectColumn(2));
     QCOMPARE(grid.Selection(), QRect(1, 2, 1, 1));
+}
+
+void TestStringGridAccessible::codeHintsOnlyWhereSwitchedOn_data()
+{
+    QTest::addColumn<bool>("codeHints");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("off by default: a grid of any texts") << false << QPoint(1, 2) << QString() << QString();
+    QTest::newRow("on: a cell of one byte") << true << QPoint(1, 2) << "U+0041 LATIN CAPITAL LETTER A"
+                                            << "A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A";
+    QTest::newRow("on: code 0") << true << QPoint(2, 2) << "U+0000 NULL"
+                                << "NUL  0 (0x00)  U+0000 NULL";
+    QTest::newRow("on: two bytes are no code") << true << QPoint(4, 2) << QString() << QString();
+    QTest::newRow("on: an empty cell") << true << QPoint(1, 3) << QString() << QString();
+    QTest::newRow("on: a label of one byte") << true << QPoint(1, 0) << QString() << QString();
+}
+
+void TestStringGridAccessible::codeHintsOnlyWhereSwitchedOn()
+{
+    QFETCH(bool, codeHints);
+    QFETCH(QPoint, place);
+    QFETCH(QString, description);
+    QFETCH(QString, toolTip);
+    auto made = MakeGridWindow();
+    TStringGrid& grid = *made->grid;
+    if (codeHints) {
+        grid.SetCodeHints(true);
+    }
+    QVERIFY(ShowActive(made->window));
+    QCOMPARE(AccessibleCell(grid, place)->text(QAccessible::Description), description);
+    QCOMPARE(ToolTipOverCell(grid, place), toolTip);
 }
 
 QTEST_MAIN(TestStringGridAccessible)
