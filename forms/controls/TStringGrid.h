@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridAxis.h"
+
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QRawFont>
@@ -47,12 +49,12 @@ public:
 
     explicit TStringGrid(QWidget* parent = nullptr);
 
-    int ColCount() const { return colCount_; }
-    int RowCount() const { return rowCount_; }
-    int FixedCols() const { return fixedCols_; }
-    int FixedRows() const { return fixedRows_; }
-    int DefaultColWidth() const { return colWidth_; }
-    int DefaultRowHeight() const { return rowHeight_; }
+    int ColCount() const { return columns_.Count(); }
+    int RowCount() const { return rows_.Count(); }
+    int FixedCols() const { return columns_.Fixed(); }
+    int FixedRows() const { return rows_.Fixed(); }
+    int DefaultColWidth() const { return columns_.DefaultSize(); }
+    int DefaultRowHeight() const { return rows_.DefaultSize(); }
     QString ScrollBars() const;
     QString BorderStyle() const;
     QStringList OptionNames() const;
@@ -137,17 +139,10 @@ private:
         Both
     };
 
-    int ColPitch() const { return colWidth_ + 1; }
-    int RowPitch() const { return rowHeight_ + 1; }
-    bool IsFixed(QPoint cell) const { return cell.x() < fixedCols_ || cell.y() < fixedRows_; }
-    bool HasOrdinaryCells() const { return fixedCols_ < colCount_ && fixedRows_ < rowCount_; }
+    bool IsFixed(QPoint cell) const { return cell.x() < FixedCols() || cell.y() < FixedRows(); }
+    bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
 
-    // One axis of the geometry: the left (top) pixel of a column (row) in view, and back.
-    std::optional<int> ColumnLeft(int col) const;
-    std::optional<int> RowTop(int row) const;
-    std::optional<int> ColumnAt(int x) const;
-    std::optional<int> RowAt(int y) const;
     // How many ordinary columns (rows) fit whole beside (below) the labels; at least 1.
     int WholeColumnsInView() const;
     int WholeRowsInView() const;
@@ -165,12 +160,8 @@ private:
     void PaintCell(QPainter& painter, QPoint cell, QRect selected);
     void PaintText(QPainter& painter, QRect cellArea, const QString& text, const QColor& colour);
 
-    int colCount_ = 5;
-    int rowCount_ = 5;
-    int fixedCols_ = 1;
-    int fixedRows_ = 1;
-    int colWidth_ = 64;
-    int rowHeight_ = 24;
+    GridAxis columns_{5, 1, 64};
+    GridAxis rows_{5, 1, 24};
     int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
     bool border_ = true;
