@@ -3,8 +3,8 @@
 #include "CodePage.h"
 #include "ControlPictures.h"
 #include "ScaledPixels.h"
-#include "TStringGridAccessibleEvents.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGlyphRun>
@@ -112,8 +112,6 @@ TStringGrid::TStringGrid(QWidget* parent)
     }
     SetScrollBars(QStringLiteral("Both"));
     UpdateScrollBars();
-    // Assistive technologies see the grid as a table of cells and hear where its current cell goes.
-    new TStringGridAccessibleEvents(this);
 }
 
 QString TStringGrid::ScrollBars() const
@@ -250,7 +248,7 @@ void TStringGrid::SetOptions(OptionFlags options)
         const QRect old = Selection();
         anchor_ = current_;
         UpdateCells(old);
-        emit SelectionChanged(Selection());
+        Announce(current_, old);
     }
     viewport()->update();
 }
@@ -385,12 +383,7 @@ void TStringGrid::MoveCurrent(QPoint target, bool extendSelection)
     UpdateCells(oldSelection);
     UpdateCells(Selection());
     ScrollIntoView(current_);
-    if (current_ != oldCurrent) {
-        emit CurrentCellChanged(current_.x(), current_.y());
-    }
-    if (Selection() != oldSelection) {
-        emit SelectionChanged(Selection());
-    }
+    Announce(oldCurrent, oldSelection);
 }
 
 void TStringGrid::ScrollIntoView(QPoint cell)
@@ -450,12 +443,47 @@ void TStringGrid::StructureChanged(bool toFirstOrdinaryCell)
         verticalScrollBar()->setValue(FixedRows());
     }
     viewport()->update();
+    Announce(oldCurrent, oldSelection);
+}
+
+void TStringGrid::Announce(QPoint oldCurrent, QRect oldSelection)
+{
+    const QRect selection = Selection();
+    // Assistive technologies hear of it as of Qt's own item views: each cell that joins or leaves
+    // the selection, the grid's selection as a whole, then the current cell as the focus.
+    if (selection != oldSelection && QAccessible::isActive()) {
+        // A smaller grid leaves part of the old range out; its cells are gone, not unselected.
+        const QRect touched = selection.united(oldSelection) & QRect(0, 0, ColCount(), RowCount());
+        for (int row = touched.top(); row <= touched.bottom(); ++row) {
+            for (int col = touched.left(); col <= touched.right(); ++col) {
+                const bool was = oldSelection.contains(col, row);
+                if (was != selection.contains(col, row)) {
+                    AnnounceCell(QPoint(col, row), was ? QAccessible::SelectionRemove : QAccessible::SelectionAdd);
+                }
+            }
+        }
+        QAccessibleEvent within(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&within);
+    }
+    if (current_ != oldCurrent && hasFocus()) {
+        AnnounceCell(current_, QAccessible::Focus);
+    }
     if (current_ != oldCurrent) {
         emit CurrentCellChanged(current_.x(), current_.y());
     }
-    if (Selection() != oldSelection) {
-        emit SelectionChanged(Selection());
+    if (selection != oldSelection) {
+        emit SelectionChanged(selection);
     }
+}
+
+void TStringGrid::AnnounceCell(QPoint cell, QAccessible::Event type)
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleEvent event(this, type);
+    event.setChild(cell.y() * ColCount() + cell.x());
+    QAccessible::updateAccessibility(&event);
 }
 
 void TStringGrid::UpdateScrollBars()
@@ -691,6 +719,7 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event)
 // The base handlers would repaint the whole control; only the focus frame changes.
 void TStringGrid::focusInEvent(QFocusEvent*)
 {
+    AnnounceCell(current_, QAccessible::Focus);
     UpdateCells(QRect(current_, QSize(1, 1)));
 }
 

@@ -3,6 +3,7 @@
 #include "GridAxis.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
@@ -22,6 +23,10 @@ class QStyle;
 // columns and the first FixedRows rows. Scrolling moves whole columns and rows past the labels;
 // the scroll bars' values are the first visible ordinary column and row. There is no editor:
 // the user moves the current cell, selects a range, scrolls and copies the range.
+// Assistive technologies are told where the current cell goes and which cells the selection takes
+// in and lets go, by Qt's own accessibility events for the grid's children; the grid knows nothing
+// of the interface that answers for those children, except that child row * ColCount() + col is
+// the cell (col, row). Nothing is sent while no assistive technology listens.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
@@ -153,6 +158,10 @@ private:
     void ScrollIntoView(QPoint cell);
     void UpdateCells(QRect cells);
     void StructureChanged(bool toFirstOrdinaryCell);
+    // Tells assistive technologies and the signals' receivers what changed since oldCurrent and
+    // oldSelection; every change of the current cell or the selection ends here.
+    void Announce(QPoint oldCurrent, QRect oldSelection);
+    void AnnounceCell(QPoint cell, QAccessible::Event type);
     void UpdateScrollBars();
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();

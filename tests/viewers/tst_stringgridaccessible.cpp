@@ -4,6 +4,7 @@
 #include "AccessibleGrid.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
+#include "TStringGridAccessible.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -128,6 +129,7 @@ class TestStringGridAccessible : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void tableOfTheGridsOwnRowsAndColumns();
     void cellsKeepTheirPlaceWhenTheGridChanges();
     void cellRolesNamesAndValues_data();
@@ -143,6 +145,12 @@ private slots:
     void cellActionsMoveSelection();
     void placesOnScreen();
 };
+
+// As the application object does for the programs.
+void TestStringGridAccessible::initTestCase()
+{
+    QAccessible::installFactory(&TStringGridAccessible::Create);
+}
 
 void TestStringGridAccessible::tableOfTheGridsOwnRowsAndColumns()
 {
