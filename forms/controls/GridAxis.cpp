@@ -187,6 +187,21 @@ GridAxis::ScrollRange GridAxis::Range(int extent, int first) const
     return {minimum, std::max(minimum, last), WholeInView(extent, first)};
 }
 
+int GridAxis::FirstToShow(int index, int first, int extent) const
+{
+    first = std::max(first, fixed_);
+    if (index < fixed_) {
+        return first;
+    }
+    if (index < first) {
+        return index;
+    }
+    while (first < index && first + WholeInView(extent, first) <= index) {
+        ++first;
+    }
+    return first;
+}
+
 GridAxis::DragStep GridAxis::DragTo(int pos, int first, int extent) const
 {
     first = std::clamp(first, fixed_, count_ - 1);

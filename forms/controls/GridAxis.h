@@ -56,6 +56,9 @@ public:
     // Past the last index the default size counts, so that a page is as long whatever the content.
     int WholeInView(int extent, int first) const;
     ScrollRange Range(int extent, int first) const;
+    // The first index in view that shows index whole with the view moved as little as it can be;
+    // labels are always in view.
+    int FirstToShow(int index, int first, int extent) const;
     // Dragging a range to pos: over the labels it stops at the first index in view, past the last
     // whole one at that one; each way it asks to scroll on while there is more to reach.
     DragStep DragTo(int pos, int first, int extent) const;

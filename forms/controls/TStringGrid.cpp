@@ -317,16 +317,6 @@ void TStringGrid::ChangeScale(int numerator, int denominator)
     StructureChanged(false);
 }
 
-int TStringGrid::WholeColumnsInView() const
-{
-    return columns_.WholeInView(viewport()->width(), LeftCol());
-}
-
-int TStringGrid::WholeRowsInView() const
-{
-    return rows_.WholeInView(viewport()->height(), TopRow());
-}
-
 void TStringGrid::SetCurrentCell(int col, int row)
 {
     CheckIndex(col, row);
@@ -388,18 +378,8 @@ void TStringGrid::MoveCurrent(QPoint target, bool extendSelection)
 
 void TStringGrid::ScrollIntoView(QPoint cell)
 {
-    const int left = LeftCol();
-    if (cell.x() < left) {
-        horizontalScrollBar()->setValue(cell.x());
-    } else if (cell.x() >= left + WholeColumnsInView()) {
-        horizontalScrollBar()->setValue(cell.x() - WholeColumnsInView() + 1);
-    }
-    const int top = TopRow();
-    if (cell.y() < top) {
-        verticalScrollBar()->setValue(cell.y());
-    } else if (cell.y() >= top + WholeRowsInView()) {
-        verticalScrollBar()->setValue(cell.y() - WholeRowsInView() + 1);
-    }
+    horizontalScrollBar()->setValue(columns_.FirstToShow(cell.x(), LeftCol(), viewport()->width()));
+    verticalScrollBar()->setValue(rows_.FirstToShow(cell.y(), TopRow(), viewport()->height()));
 }
 
 void TStringGrid::UpdateCells(QRect cells)
@@ -659,7 +639,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         // The view and the current cell move by the same page, so the cell keeps its place on screen.
-        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * WholeRowsInView();
+        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * rows_.WholeInView(viewport()->height(), TopRow());
         verticalScrollBar()->setValue(TopRow() + page);
         target.ry() += page;
         break;

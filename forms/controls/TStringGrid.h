@@ -148,10 +148,6 @@ private:
     bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
 
-    // How many ordinary columns (rows) fit whole beside (below) the labels; at least 1.
-    int WholeColumnsInView() const;
-    int WholeRowsInView() const;
-
     // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
     // extending a range, scrolls the cell into view, signals and repaints what changed.
     void MoveCurrent(QPoint target, bool extendSelection);

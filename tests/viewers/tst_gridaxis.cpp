@@ -55,6 +55,8 @@ private slots:
     void wholeInView();
     void scrollRange_data();
     void scrollRange();
+    void firstToShow_data();
+    void firstToShow();
     void dragTo_data();
     void dragTo();
     void scaleKeepsLinesOnePixel_data();
@@ -217,6 +219,33 @@ void TestGridAxis::scrollRange()
     QCOMPARE(range.minimum, minimum);
     QCOMPARE(range.maximum, maximum);
     QCOMPARE(range.page, page);
+}
+
+void TestGridAxis::firstToShow_data()
+{
+    // Even axis in 40 pixels shows three whole; uneven in 45 shows 30 pixels after the labels.
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<int>("extent");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("already whole in view") << "even" << 40 << 1 << 3 << 1;
+    QTest::newRow("one past the view: one on") << "even" << 40 << 1 << 4 << 2;
+    QTest::newRow("the last: as far as it goes") << "even" << 40 << 1 << 5 << 3;
+    QTest::newRow("before the view: it comes first") << "even" << 40 << 4 << 2 << 2;
+    QTest::newRow("a label: the view stays") << "even" << 40 << 4 << 0 << 4;
+    QTest::newRow("after the wide index: past it by one") << "uneven" << 45 << 2 << 4 << 3;
+    QTest::newRow("two after the wide index: past it") << "uneven" << 45 << 2 << 5 << 4;
+}
+
+void TestGridAxis::firstToShow()
+{
+    QFETCH(QString, axis);
+    QFETCH(int, extent);
+    QFETCH(int, first);
+    QFETCH(int, index);
+    QFETCH(int, shown);
+    QCOMPARE(Made(axis).FirstToShow(index, first, extent), shown);
 }
 
 void TestGridAxis::dragTo_data()
