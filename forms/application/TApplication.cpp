@@ -3,7 +3,9 @@
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
 #include "ProgramTitle.h"
+#include "TStringGridAccessible.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -59,6 +61,8 @@ TApplication::TApplication(int& argc, char** argv)
     title_ = ProgramTitle(applicationFilePath(), QLocale::system());
     // The loop ends with the main form, not with whichever window happens to close last.
     setQuitOnLastWindowClosed(false);
+    // Assistive technologies see every string grid as a table of cells.
+    QAccessible::installFactory(&TStringGridAccessible::Create);
 }
 
 TApplication::~TApplication()

@@ -5,6 +5,7 @@
 #include "ErrorBoxText.h"
 #include "EventBinding.h"
 #include "ProgramTitle.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -203,11 +204,14 @@ void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
     setFont(font);
     scale_ = FormScale(QFontMetrics(font).height());
 
-    // The form keeps its designed place on the screen; its size grows with its controls.
+    // The form keeps its designed place on the screen as far as it fits there; its size grows
+    // with its controls.
     const QRect place = DesignRect(design, owner);
     designedOuterSize_ = place.size();
-    move(place.topLeft());
-    resize(OuterSize());
+    designedPlace_ = place.topLeft();
+    const WindowPlacement placement = PlaceOnScreen(QMargins());
+    move(placement.outer.topLeft());
+    resize(placement.client);
 
     for (auto it = design.begin(); it != design.end(); ++it) {
         const QString key = it.key();
@@ -454,7 +458,13 @@ void TForm::FitOuterSizeToFrame()
         return;
     }
     outerSizeFitted_ = true;
-    resize(OuterSize().shrunkBy(frame));
+    resize(PlaceOnScreen(frame).client);
+}
+
+WindowPlacement TForm::PlaceOnScreen(const QMargins& frame) const
+{
+    const QScreen* screen = this->screen();
+    return PlaceWindow(QRect(designedPlace_, OuterSize()), frame, screen ? screen->availableGeometry() : QRect());
 }
 
 void TForm::closeEvent(QCloseEvent* event)

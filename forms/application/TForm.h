@@ -23,10 +23,13 @@
 
 #include "FormOwner.h"
 #include "FormScale.h"
+#include "WindowPlacement.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QMargins>
 #include <QMetaMethod>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -71,7 +74,8 @@ public:
     QScrollArea* ScrollArea() const;
     const FormScale& Scale() const;
     QSize DesignedOuterSize() const;
-    // The outer size the form is given: the design's, scaled with its controls.
+    // The outer size the design gives the form, scaled with its controls; on a screen too small for
+    // it the window gets less (PlaceWindow) and the form's scroll bars reach the rest.
     QSize OuterSize() const;
 
 protected:
@@ -96,6 +100,8 @@ private:
     void BindEvent(QObject* control, const QString& event, const QString& handlerName);
     QMetaMethod FindHandler(const QString& handlerName) const;
     void FitOuterSizeToFrame();
+    // The outer size and place as they fit the available area of the form's screen.
+    WindowPlacement PlaceOnScreen(const QMargins& frame) const;
     void ReportException(const std::exception& error);
 
     FormOwner* owner_ = nullptr;
@@ -103,6 +109,7 @@ private:
     QWidget* client_;
     FormScale scale_;
     QSize designedOuterSize_;
+    QPoint designedPlace_;
     bool outerSizeFitted_ = false;
     QMetaMethod creationHandler_;
 };

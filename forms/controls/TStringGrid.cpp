@@ -4,8 +4,8 @@
 #include "CodePage.h"
 #include "ControlPictures.h"
 #include "ScaledPixels.h"
-#include "TStringGridAccessibleEvents.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGlyphRun>
@@ -94,7 +94,7 @@ TStringGrid::TStringGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
     , options_(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine |
                Option::RangeSelect)
-    , cells_(static_cast<std::size_t>(colCount_ * rowCount_))
+    , cells_(static_cast<std::size_t>(columns_.Count() * rows_.Count()))
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -115,8 +115,6 @@ TStringGrid::TStringGrid(QWidget* parent)
     }
     SetScrollBars(QStringLiteral("Both"));
     UpdateScrollBars();
-    // Assistive technologies see the grid as a table of cells and hear where its current cell goes.
-    new TStringGridAccessibleEvents(this);
 }
 
 QString TStringGrid::ScrollBars() const
@@ -152,67 +150,48 @@ QStringList TStringGrid::OptionNames() const
 
 void TStringGrid::SetColCount(int count)
 {
-    if (count < 1) {
-        throw std::invalid_argument("TStringGrid: ColCount must be at least 1");
-    }
-    std::vector<std::string> cells(static_cast<std::size_t>(count * rowCount_));
-    for (int row = 0; row < rowCount_; ++row) {
-        for (int col = 0; col < std::min(count, colCount_); ++col) {
+    const int oldCount = ColCount();
+    columns_.SetCount(count);
+    std::vector<std::string> cells(static_cast<std::size_t>(count * RowCount()));
+    for (int row = 0; row < RowCount(); ++row) {
+        for (int col = 0; col < std::min(count, oldCount); ++col) {
             cells[static_cast<std::size_t>(row * count + col)] =
-                std::move(cells_[static_cast<std::size_t>(row * colCount_ + col)]);
+                std::move(cells_[static_cast<std::size_t>(row * oldCount + col)]);
         }
     }
     cells_ = std::move(cells);
-    colCount_ = count;
-    fixedCols_ = std::min(fixedCols_, count - 1);
     StructureChanged(false);
 }
 
 void TStringGrid::SetRowCount(int count)
 {
-    if (count < 1) {
-        throw std::invalid_argument("TStringGrid: RowCount must be at least 1");
-    }
+    rows_.SetCount(count);
     // Rows are stored one after another, so the kept rows stay where they are.
-    cells_.resize(static_cast<std::size_t>(colCount_ * count));
-    rowCount_ = count;
-    fixedRows_ = std::min(fixedRows_, count - 1);
+    cells_.resize(static_cast<std::size_t>(ColCount() * count));
     StructureChanged(false);
 }
 
 void TStringGrid::SetFixedCols(int count)
 {
-    if (count < 0 || count >= colCount_) {
-        throw std::invalid_argument("TStringGrid: FixedCols must be less than ColCount");
-    }
-    fixedCols_ = count;
+    columns_.SetFixed(count);
     StructureChanged(true);
 }
 
 void TStringGrid::SetFixedRows(int count)
 {
-    if (count < 0 || count >= rowCount_) {
-        throw std::invalid_argument("TStringGrid: FixedRows must be less than RowCount");
-    }
-    fixedRows_ = count;
+    rows_.SetFixed(count);
     StructureChanged(true);
 }
 
 void TStringGrid::SetDefaultColWidth(int pixels)
 {
-    if (pixels < 1) {
-        throw std::invalid_argument("TStringGrid: DefaultColWidth must be at least 1");
-    }
-    colWidth_ = pixels;
+    columns_.SetDefaultSize(pixels);
     StructureChanged(false);
 }
 
 void TStringGrid::SetDefaultRowHeight(int pixels)
 {
-    if (pixels < 1) {
-        throw std::invalid_argument("TStringGrid: DefaultRowHeight must be at least 1");
-    }
-    rowHeight_ = pixels;
+    rows_.SetDefaultSize(pixels);
     StructureChanged(false);
 }
 
@@ -272,14 +251,14 @@ void TStringGrid::SetOptions(OptionFlags options)
         const QRect old = Selection();
         anchor_ = current_;
         UpdateCells(old);
-        emit SelectionChanged(Selection());
+        Announce(current_, old);
     }
     viewport()->update();
 }
 
 void TStringGrid::CheckIndex(int col, int row) const
 {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) {
         throw std::out_of_range("TStringGrid: cell (" + std::to_string(col) + ", " + std::to_string(row) +
                                 ") is outside the grid");
     }
@@ -288,7 +267,7 @@ void TStringGrid::CheckIndex(int col, int row) const
 std::string TStringGrid::Cell(int col, int row) const
 {
     CheckIndex(col, row);
-    return cells_[static_cast<std::size_t>(row * colCount_ + col)];
+    return cells_[static_cast<std::size_t>(row * ColCount() + col)];
 }
 
 QString TStringGrid::CellText(int col, int row) const
@@ -300,88 +279,34 @@ QString TStringGrid::CellText(int col, int row) const
 void TStringGrid::SetCell(int col, int row, std::string text)
 {
     CheckIndex(col, row);
-    cells_[static_cast<std::size_t>(row * colCount_ + col)] = std::move(text);
+    cells_[static_cast<std::size_t>(row * ColCount() + col)] = std::move(text);
     UpdateCells(QRect(col, row, 1, 1));
 }
 
 std::optional<unsigned char> TStringGrid::HintedCode(int col, int row) const
 {
     CheckIndex(col, row);
-    const std::string& bytes = cells_[static_cast<std::size_t>(row * colCount_ + col)];
+    const std::string& bytes = cells_[static_cast<std::size_t>(row * ColCount() + col)];
     if (!codeHints_ || IsFixed(QPoint(col, row)) || bytes.size() != 1) {
         return std::nullopt;
     }
     return static_cast<unsigned char>(bytes.front());
 }
 
-std::optional<int> TStringGrid::ColumnLeft(int col) const
-{
-    if (col < 0 || col >= colCount_) {
-        return std::nullopt;
-    }
-    if (col < fixedCols_) {
-        return col * ColPitch();
-    }
-    if (col < LeftCol()) {
-        return std::nullopt;
-    }
-    return (fixedCols_ + col - LeftCol()) * ColPitch();
-}
-
-std::optional<int> TStringGrid::RowTop(int row) const
-{
-    if (row < 0 || row >= rowCount_) {
-        return std::nullopt;
-    }
-    if (row < fixedRows_) {
-        return row * RowPitch();
-    }
-    if (row < TopRow()) {
-        return std::nullopt;
-    }
-    return (fixedRows_ + row - TopRow()) * RowPitch();
-}
-
-std::optional<int> TStringGrid::ColumnAt(int x) const
-{
-    if (x < 0) {
-        return std::nullopt;
-    }
-    const int slot = x / ColPitch();
-    const int col = slot < fixedCols_ ? slot : LeftCol() + slot - fixedCols_;
-    if (col >= colCount_) {
-        return std::nullopt;
-    }
-    return col;
-}
-
-std::optional<int> TStringGrid::RowAt(int y) const
-{
-    if (y < 0) {
-        return std::nullopt;
-    }
-    const int slot = y / RowPitch();
-    const int row = slot < fixedRows_ ? slot : TopRow() + slot - fixedRows_;
-    if (row >= rowCount_) {
-        return std::nullopt;
-    }
-    return row;
-}
-
 QRect TStringGrid::CellRect(int col, int row) const
 {
-    const auto left = ColumnLeft(col);
-    const auto top = RowTop(row);
+    const auto left = columns_.Position(col, LeftCol());
+    const auto top = rows_.Position(row, TopRow());
     if (!left || !top) {
         return {};
     }
-    return QRect(*left, *top, colWidth_, rowHeight_);
+    return QRect(*left, *top, columns_.Size(col), rows_.Size(row));
 }
 
 std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
 {
-    const auto col = ColumnAt(viewportPos.x());
-    const auto row = RowAt(viewportPos.y());
+    const auto col = columns_.IndexAt(viewportPos.x(), LeftCol());
+    const auto row = rows_.IndexAt(viewportPos.y(), TopRow());
     if (!col || !row) {
         return std::nullopt;
     }
@@ -393,8 +318,8 @@ void TStringGrid::ChangeScale(int numerator, int denominator)
     if (numerator <= 0 || denominator <= 0) {
         throw std::invalid_argument("TStringGrid: a scale must be a positive fraction");
     }
-    colWidth_ = std::max(1, ScaledPixels(ColPitch(), numerator, denominator) - 1);
-    rowHeight_ = std::max(1, ScaledPixels(RowPitch(), numerator, denominator) - 1);
+    columns_.Scale(numerator, denominator);
+    rows_.Scale(numerator, denominator);
     textOffset_ = ScaledPixels(textOffset_, numerator, denominator);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
         auto* classic = static_cast<ClassicScrollBar*>(bar);
@@ -403,16 +328,6 @@ void TStringGrid::ChangeScale(int numerator, int denominator)
     // Lays the bars out again at their new thickness.
     setViewportMargins(viewportMargins());
     StructureChanged(false);
-}
-
-int TStringGrid::WholeColumnsInView() const
-{
-    return std::max(1, (viewport()->width() - fixedCols_ * ColPitch()) / ColPitch());
-}
-
-int TStringGrid::WholeRowsInView() const
-{
-    return std::max(1, (viewport()->height() - fixedRows_ * RowPitch()) / RowPitch());
 }
 
 void TStringGrid::SetCurrentCell(int col, int row)
@@ -459,8 +374,8 @@ void TStringGrid::MoveCurrent(QPoint target, bool extendSelection)
     if (!HasOrdinaryCells()) {
         return;
     }
-    target.setX(std::clamp(target.x(), fixedCols_, colCount_ - 1));
-    target.setY(std::clamp(target.y(), fixedRows_, rowCount_ - 1));
+    target.setX(std::clamp(target.x(), FixedCols(), ColCount() - 1));
+    target.setY(std::clamp(target.y(), FixedRows(), RowCount() - 1));
     const QPoint oldCurrent = current_;
     const QRect oldSelection = Selection();
     current_ = target;
@@ -471,43 +386,26 @@ void TStringGrid::MoveCurrent(QPoint target, bool extendSelection)
     UpdateCells(oldSelection);
     UpdateCells(Selection());
     ScrollIntoView(current_);
-    if (current_ != oldCurrent) {
-        emit CurrentCellChanged(current_.x(), current_.y());
-    }
-    if (Selection() != oldSelection) {
-        emit SelectionChanged(Selection());
-    }
+    Announce(oldCurrent, oldSelection);
 }
 
 void TStringGrid::ScrollIntoView(QPoint cell)
 {
-    const int left = LeftCol();
-    if (cell.x() < left) {
-        horizontalScrollBar()->setValue(cell.x());
-    } else if (cell.x() >= left + WholeColumnsInView()) {
-        horizontalScrollBar()->setValue(cell.x() - WholeColumnsInView() + 1);
-    }
-    const int top = TopRow();
-    if (cell.y() < top) {
-        verticalScrollBar()->setValue(cell.y());
-    } else if (cell.y() >= top + WholeRowsInView()) {
-        verticalScrollBar()->setValue(cell.y() - WholeRowsInView() + 1);
-    }
+    horizontalScrollBar()->setValue(columns_.FirstToShow(cell.x(), LeftCol(), viewport()->width()));
+    verticalScrollBar()->setValue(rows_.FirstToShow(cell.y(), TopRow(), viewport()->height()));
 }
 
 void TStringGrid::UpdateCells(QRect cells)
 {
     // Only the part of the range in view: label cells, then the scrolled columns and rows up to the edge.
-    const int lastCol = std::min(colCount_ - 1, LeftCol() + viewport()->width() / ColPitch());
-    const int lastRow = std::min(rowCount_ - 1, TopRow() + viewport()->height() / RowPitch());
-    const auto clampToView = [](int first, int last, int fixed, int firstScrolled, int lastInView) {
-        if (first >= fixed) {
+    const auto clampToView = [](const GridAxis& axis, int first, int last, int firstScrolled, int extent) {
+        if (first >= axis.Fixed()) {
             first = std::max(first, firstScrolled);
         }
-        return std::pair(first, std::min(last, lastInView));
+        return std::pair(first, std::min(last, axis.IndexAt(extent - 1, firstScrolled).value_or(axis.Count() - 1)));
     };
-    const auto [col0, col1] = clampToView(cells.left(), cells.right(), fixedCols_, LeftCol(), lastCol);
-    const auto [row0, row1] = clampToView(cells.top(), cells.bottom(), fixedRows_, TopRow(), lastRow);
+    const auto [col0, col1] = clampToView(columns_, cells.left(), cells.right(), LeftCol(), viewport()->width());
+    const auto [row0, row1] = clampToView(rows_, cells.top(), cells.bottom(), TopRow(), viewport()->height());
     if (col0 > col1 || row0 > row1) {
         return;
     }
@@ -526,72 +424,80 @@ void TStringGrid::StructureChanged(bool toFirstOrdinaryCell)
     const QRect oldSelection = Selection();
     const QPoint oldCurrent = current_;
     if (toFirstOrdinaryCell) {
-        current_ = QPoint(fixedCols_, fixedRows_);
+        current_ = QPoint(FixedCols(), FixedRows());
     } else {
-        current_.setX(std::clamp(current_.x(), fixedCols_, colCount_ - 1));
-        current_.setY(std::clamp(current_.y(), fixedRows_, rowCount_ - 1));
+        current_.setX(std::clamp(current_.x(), FixedCols(), ColCount() - 1));
+        current_.setY(std::clamp(current_.y(), FixedRows(), RowCount() - 1));
     }
     anchor_ = current_;
     UpdateScrollBars();
     if (toFirstOrdinaryCell) {
-        horizontalScrollBar()->setValue(fixedCols_);
-        verticalScrollBar()->setValue(fixedRows_);
+        horizontalScrollBar()->setValue(FixedCols());
+        verticalScrollBar()->setValue(FixedRows());
     }
     viewport()->update();
+    Announce(oldCurrent, oldSelection);
+}
+
+void TStringGrid::Announce(QPoint oldCurrent, QRect oldSelection)
+{
+    const QRect selection = Selection();
+    // Assistive technologies hear of it as of Qt's own item views: each cell that joins or leaves
+    // the selection, the grid's selection as a whole, then the current cell as the focus.
+    if (selection != oldSelection && QAccessible::isActive()) {
+        // A smaller grid leaves part of the old range out; its cells are gone, not unselected.
+        const QRect touched = selection.united(oldSelection) & QRect(0, 0, ColCount(), RowCount());
+        for (int row = touched.top(); row <= touched.bottom(); ++row) {
+            for (int col = touched.left(); col <= touched.right(); ++col) {
+                const bool was = oldSelection.contains(col, row);
+                if (was != selection.contains(col, row)) {
+                    AnnounceCell(QPoint(col, row), was ? QAccessible::SelectionRemove : QAccessible::SelectionAdd);
+                }
+            }
+        }
+        QAccessibleEvent within(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&within);
+    }
+    if (current_ != oldCurrent && hasFocus()) {
+        AnnounceCell(current_, QAccessible::Focus);
+    }
     if (current_ != oldCurrent) {
         emit CurrentCellChanged(current_.x(), current_.y());
     }
-    if (Selection() != oldSelection) {
-        emit SelectionChanged(Selection());
+    if (selection != oldSelection) {
+        emit SelectionChanged(selection);
     }
+}
+
+void TStringGrid::AnnounceCell(QPoint cell, QAccessible::Event type)
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleEvent event(this, type);
+    event.setChild(cell.y() * ColCount() + cell.x());
+    QAccessible::updateAccessibility(&event);
 }
 
 void TStringGrid::UpdateScrollBars()
 {
-    // The last position shows the last column (row) whole at the far edge.
-    const int maxLeft = std::max(fixedCols_, colCount_ - WholeColumnsInView());
-    const int maxTop = std::max(fixedRows_, rowCount_ - WholeRowsInView());
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(std::min(fixedCols_, colCount_ - 1), maxLeft);
-    horizontal->setPageStep(WholeColumnsInView());
-    horizontal->setSingleStep(1);
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(std::min(fixedRows_, rowCount_ - 1), maxTop);
-    vertical->setPageStep(WholeRowsInView());
-    vertical->setSingleStep(1);
+    const auto update = [](QScrollBar* bar, const GridAxis::ScrollRange& range) {
+        bar->setRange(range.minimum, range.maximum);
+        bar->setPageStep(range.page);
+        bar->setSingleStep(1);
+    };
+    update(horizontalScrollBar(), columns_.Range(viewport()->width(), LeftCol()));
+    update(verticalScrollBar(), rows_.Range(viewport()->height(), TopRow()));
 }
 
 void TStringGrid::DragTo(QPoint viewportPos)
 {
     // Over the labels or past the last whole cell the range stops at the edge of the view, and
     // while there is more to reach that way the view scrolls one step per tick of the timer.
-    const int firstVisibleCol = LeftCol();
-    const int lastWholeCol = std::min(colCount_ - 1, LeftCol() + WholeColumnsInView() - 1);
-    const int firstVisibleRow = TopRow();
-    const int lastWholeRow = std::min(rowCount_ - 1, TopRow() + WholeRowsInView() - 1);
-    const auto edge = [](int pos, int labelsEnd, int lastWholeEnd, int first, int last, int lowest, int highest,
-                         std::optional<int> under, int& target) {
-        if (pos < labelsEnd) {
-            target = first;
-            return first > lowest ? -1 : 0;
-        }
-        if (pos >= lastWholeEnd) {
-            target = last;
-            return last < highest ? 1 : 0;
-        }
-        if (under) {
-            target = *under;
-        }
-        return 0;
-    };
-    QPoint target = current_;
-    dragDirection_.setX(edge(viewportPos.x(), fixedCols_ * ColPitch(),
-                             (fixedCols_ + lastWholeCol - firstVisibleCol + 1) * ColPitch(), firstVisibleCol,
-                             lastWholeCol, fixedCols_, colCount_ - 1, ColumnAt(viewportPos.x()), target.rx()));
-    dragDirection_.setY(edge(viewportPos.y(), fixedRows_ * RowPitch(),
-                             (fixedRows_ + lastWholeRow - firstVisibleRow + 1) * RowPitch(), firstVisibleRow,
-                             lastWholeRow, fixedRows_, rowCount_ - 1, RowAt(viewportPos.y()), target.ry()));
-    MoveCurrent(target, true);
+    const GridAxis::DragStep across = columns_.DragTo(viewportPos.x(), LeftCol(), viewport()->width());
+    const GridAxis::DragStep down = rows_.DragTo(viewportPos.y(), TopRow(), viewport()->height());
+    dragDirection_ = QPoint(across.direction, down.direction);
+    MoveCurrent(QPoint(across.target.value_or(current_.x()), down.target.value_or(current_.y())), true);
     if (dragDirection_.isNull()) {
         autoScroll_.stop();
     } else if (!autoScroll_.isActive()) {
@@ -618,22 +524,11 @@ void TStringGrid::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     painter.fillRect(dirty, palette().brush(QPalette::Base));
 
-    const int firstSlotX = dirty.left() / ColPitch();
-    const int lastSlotX = dirty.right() / ColPitch();
-    const int firstSlotY = dirty.top() / RowPitch();
-    const int lastSlotY = dirty.bottom() / RowPitch();
+    const std::vector<int> cols = columns_.IndexesOver(dirty.left(), dirty.right(), LeftCol());
     const QRect selected = Selection();
-    for (int slotY = firstSlotY; slotY <= lastSlotY; ++slotY) {
-        const auto row = RowAt(slotY * RowPitch());
-        if (!row) {
-            break;
-        }
-        for (int slotX = firstSlotX; slotX <= lastSlotX; ++slotX) {
-            const auto col = ColumnAt(slotX * ColPitch());
-            if (!col) {
-                break;
-            }
-            PaintCell(painter, QPoint(*col, *row), selected);
+    for (const int row : rows_.IndexesOver(dirty.top(), dirty.bottom(), TopRow())) {
+        for (const int col : cols) {
+            PaintCell(painter, QPoint(col, row), selected);
         }
     }
 }
@@ -757,21 +652,21 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         // The view and the current cell move by the same page, so the cell keeps its place on screen.
-        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * WholeRowsInView();
+        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * rows_.WholeInView(viewport()->height(), TopRow());
         verticalScrollBar()->setValue(TopRow() + page);
         target.ry() += page;
         break;
     }
     case Qt::Key_Home:
-        target.setX(fixedCols_);
+        target.setX(FixedCols());
         if (control) {
-            target.setY(fixedRows_);
+            target.setY(FixedRows());
         }
         break;
     case Qt::Key_End:
-        target.setX(colCount_ - 1);
+        target.setX(ColCount() - 1);
         if (control) {
-            target.setY(rowCount_ - 1);
+            target.setY(RowCount() - 1);
         }
         break;
     default:
@@ -817,6 +712,7 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event)
 // The base handlers would repaint the whole control; only the focus frame changes.
 void TStringGrid::focusInEvent(QFocusEvent*)
 {
+    AnnounceCell(current_, QAccessible::Focus);
     UpdateCells(QRect(current_, QSize(1, 1)));
 }
 

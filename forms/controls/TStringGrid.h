@@ -1,6 +1,9 @@
 #pragma once
 
+#include "GridAxis.h"
+
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
@@ -20,6 +23,10 @@ class QStyle;
 // columns and the first FixedRows rows. Scrolling moves whole columns and rows past the labels;
 // the scroll bars' values are the first visible ordinary column and row. There is no editor:
 // the user moves the current cell, selects a range, scrolls and copies the range.
+// Assistive technologies are told where the current cell goes and which cells the selection takes
+// in and lets go, by Qt's own accessibility events for the grid's children; the grid knows nothing
+// of the interface that answers for those children, except that child row * ColCount() + col is
+// the cell (col, row). Nothing is sent while no assistive technology listens.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
@@ -48,12 +55,12 @@ public:
 
     explicit TStringGrid(QWidget* parent = nullptr);
 
-    int ColCount() const { return colCount_; }
-    int RowCount() const { return rowCount_; }
-    int FixedCols() const { return fixedCols_; }
-    int FixedRows() const { return fixedRows_; }
-    int DefaultColWidth() const { return colWidth_; }
-    int DefaultRowHeight() const { return rowHeight_; }
+    int ColCount() const { return columns_.Count(); }
+    int RowCount() const { return rows_.Count(); }
+    int FixedCols() const { return columns_.Fixed(); }
+    int FixedRows() const { return rows_.Fixed(); }
+    int DefaultColWidth() const { return columns_.DefaultSize(); }
+    int DefaultRowHeight() const { return rows_.DefaultSize(); }
     QString ScrollBars() const;
     QString BorderStyle() const;
     QStringList OptionNames() const;
@@ -147,20 +154,9 @@ private:
         Both
     };
 
-    int ColPitch() const { return colWidth_ + 1; }
-    int RowPitch() const { return rowHeight_ + 1; }
-    bool IsFixed(QPoint cell) const { return cell.x() < fixedCols_ || cell.y() < fixedRows_; }
-    bool HasOrdinaryCells() const { return fixedCols_ < colCount_ && fixedRows_ < rowCount_; }
+    bool IsFixed(QPoint cell) const { return cell.x() < FixedCols() || cell.y() < FixedRows(); }
+    bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
-
-    // One axis of the geometry: the left (top) pixel of a column (row) in view, and back.
-    std::optional<int> ColumnLeft(int col) const;
-    std::optional<int> RowTop(int row) const;
-    std::optional<int> ColumnAt(int x) const;
-    std::optional<int> RowAt(int y) const;
-    // How many ordinary columns (rows) fit whole beside (below) the labels; at least 1.
-    int WholeColumnsInView() const;
-    int WholeRowsInView() const;
 
     // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
     // extending a range, scrolls the cell into view, signals and repaints what changed.
@@ -168,6 +164,10 @@ private:
     void ScrollIntoView(QPoint cell);
     void UpdateCells(QRect cells);
     void StructureChanged(bool toFirstOrdinaryCell);
+    // Tells assistive technologies and the signals' receivers what changed since oldCurrent and
+    // oldSelection; every change of the current cell or the selection ends here.
+    void Announce(QPoint oldCurrent, QRect oldSelection);
+    void AnnounceCell(QPoint cell, QAccessible::Event type);
     void UpdateScrollBars();
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();
@@ -175,18 +175,14 @@ private:
     void PaintCell(QPainter& painter, QPoint cell, QRect selected);
     void PaintText(QPainter& painter, QRect cellArea, const QString& text, const QColor& colour);
 
-    int colCount_ = 5;
-    int rowCount_ = 5;
-    int fixedCols_ = 1;
-    int fixedRows_ = 1;
-    int colWidth_ = 64;
-    int rowHeight_ = 24;
+    GridAxis columns_{5, 1, 64};
+    GridAxis rows_{5, 1, 24};
     int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
     bool border_ = true;
     bool codeHints_ = false;
     OptionFlags options_;
-    std::vector<std::string> cells_; // row by row, colCount_ to a row
+    std::vector<std::string> cells_; // row by row, ColCount() to a row
     QPoint current_{1, 1};
     QPoint anchor_{1, 1};
     bool dragging_ = false;

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -149,6 +150,8 @@ private slots:
     void editTakesDroppedFileName();
     void buttonIsNeverDefaultAndAnswersEnter();
     void smallWindowScrollsItsClientArea();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
     void openDialogRemembersConfirmedName();
     void openDialogCancelChangesNothing();
 };
@@ -652,6 +655,47 @@ void TestTForm::smallWindowScrollsItsClientArea()
     QTRY_VERIFY(!horizontal->isVisible());
     QVERIFY(!vertical->isVisible());
     QCOMPARE(form.Button1->geometry(), QRect(8, 64, 73, 33));
+}
+
+void TestTForm::windowFitsTheScreen_data()
+{
+    // On the offscreen platform's 800 x 800 screen; Button1 is designed at the top 64.
+    QTest::addColumn<QRect>("designed");
+    QTest::addColumn<int>("buttonTop");
+    QTest::addColumn<QRect>("shown");
+    QTest::newRow("fits: at its designed place") << QRect(40, 30, 300, 140) << 64 << QRect(40, 30, 300, 140);
+    QTest::newRow("past the bottom right: up and left just enough")
+        << QRect(600, 700, 300, 140) << 64 << QRect(500, 660, 300, 140);
+    QTest::newRow("taller than the screen: cut to it, the form scrolls to its lowest control")
+        << QRect(40, 30, 300, 1000) << 900 << QRect(40, 0, 300, 800);
+}
+
+void TestTForm::windowFitsTheScreen()
+{
+    QFETCH(QRect, designed);
+    QFETCH(int, buttonTop);
+    QFETCH(QRect, shown);
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QJsonObject design = Design();
+    design["Left"] = designed.x();
+    design["Top"] = designed.y();
+    design["Width"] = designed.width();
+    design["Height"] = designed.height();
+    QJsonArray controls = design["Controls"].toArray();
+    QJsonObject button = controls[1].toObject();
+    button["Top"] = buttonTop;
+    controls[1] = button;
+    design["Controls"] = controls;
+
+    TTestForm form;
+    form.ApplyDesign(design, 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.frameGeometry(), shown);
+    QScrollBar* vertical = form.ScrollArea()->verticalScrollBar();
+    QCOMPARE(vertical->isVisible(), buttonTop + 33 > shown.height());
+    QCOMPARE(vertical->maximum() + form.ScrollArea()->viewport()->height(),
+             std::max(form.Button1->geometry().bottom() + 1, form.ScrollArea()->viewport()->height()));
 }
 
 void TestTForm::openDialogRemembersConfirmedName()

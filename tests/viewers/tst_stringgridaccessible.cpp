@@ -6,6 +6,7 @@
 #include "PressKeys.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
+#include "TStringGridAccessible.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -122,6 +123,7 @@ class TestStringGridAccessible : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void tableOfTheGridsOwnRowsAndColumns();
     void placesOutsideTheGridAnswerNo_data();
     void placesOutsideTheGridAnswerNo();
@@ -141,6 +143,12 @@ private slots:
     void codeHintsOnlyWhereSwitchedOn_data();
     void codeHintsOnlyWhereSwitchedOn();
 };
+
+// As the application object does for the programs.
+void TestStringGridAccessible::initTestCase()
+{
+    QAccessible::installFactory(&TStringGridAccessible::Create);
+}
 
 void TestStringGridAccessible::tableOfTheGridsOwnRowsAndColumns()
 {

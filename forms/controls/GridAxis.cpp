@@ -1,0 +1,216 @@
+#include "GridAxis.h"
+
+#include "ScaledPixels.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void CheckSize(int pixels)
+{
+    if (pixels < 1) {
+        throw std::invalid_argument("GridAxis: a size must be at least 1 pixel");
+    }
+}
+
+int ScaledSize(int pixels, int numerator, int denominator)
+{
+    return std::max(1, ScaledPixels(pixels + 1, numerator, denominator) - 1);
+}
+
+} // namespace
+
+GridAxis::GridAxis(int count, int fixed, int defaultSize)
+    : count_(1)
+    , fixed_(0)
+    , defaultSize_(1)
+{
+    SetCount(count);
+    SetFixed(fixed);
+    SetDefaultSize(defaultSize);
+}
+
+int GridAxis::Size(int index) const
+{
+    const int own = index >= 0 && index < static_cast<int>(sizes_.size()) ? sizes_[static_cast<std::size_t>(index)] : 0;
+    return own > 0 ? own : defaultSize_;
+}
+
+int GridAxis::FixedExtent() const
+{
+    int extent = 0;
+    for (int index = 0; index < fixed_; ++index) {
+        extent += Pitch(index);
+    }
+    return extent;
+}
+
+void GridAxis::SetCount(int count)
+{
+    if (count < 1) {
+        throw std::invalid_argument("GridAxis: a count must be at least 1");
+    }
+    count_ = count;
+    fixed_ = std::min(fixed_, count - 1);
+    if (static_cast<int>(sizes_.size()) > count) {
+        sizes_.resize(static_cast<std::size_t>(count));
+    }
+}
+
+void GridAxis::SetFixed(int count)
+{
+    if (count < 0 || count >= count_) {
+        throw std::invalid_argument("GridAxis: the labels must be fewer than the indexes");
+    }
+    fixed_ = count;
+}
+
+void GridAxis::SetDefaultSize(int pixels)
+{
+    CheckSize(pixels);
+    defaultSize_ = pixels;
+}
+
+void GridAxis::SetSize(int index, int pixels)
+{
+    if (index < 0 || index >= count_) {
+        throw std::out_of_range("GridAxis: index " + std::to_string(index) + " is outside the axis");
+    }
+    CheckSize(pixels);
+    if (index >= static_cast<int>(sizes_.size())) {
+        sizes_.resize(static_cast<std::size_t>(index) + 1);
+    }
+    sizes_[static_cast<std::size_t>(index)] = pixels;
+}
+
+void GridAxis::Scale(int numerator, int denominator)
+{
+    if (numerator <= 0 || denominator <= 0) {
+        throw std::invalid_argument("GridAxis: a scale must be a positive fraction");
+    }
+    defaultSize_ = ScaledSize(defaultSize_, numerator, denominator);
+    for (int& own : sizes_) {
+        if (own > 0) {
+            own = ScaledSize(own, numerator, denominator);
+        }
+    }
+}
+
+std::optional<int> GridAxis::Position(int index, int first) const
+{
+    first = std::max(first, fixed_);
+    if (index < 0 || index >= count_ || (index >= fixed_ && index < first)) {
+        return std::nullopt;
+    }
+    int pos = 0;
+    for (int before = 0; before < std::min(index, fixed_); ++before) {
+        pos += Pitch(before);
+    }
+    for (int before = first; before < index; ++before) {
+        pos += Pitch(before);
+    }
+    return pos;
+}
+
+std::optional<int> GridAxis::IndexAt(int pos, int first) const
+{
+    if (pos < 0) {
+        return std::nullopt;
+    }
+    int end = 0;
+    for (int index = 0; index < fixed_; ++index) {
+        end += Pitch(index);
+        if (pos < end) {
+            return index;
+        }
+    }
+    for (int index = std::max(first, fixed_); index < count_; ++index) {
+        end += Pitch(index);
+        if (pos < end) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<int> GridAxis::IndexesOver(int from, int to, int first) const
+{
+    std::vector<int> indexes;
+    int start = 0;
+    const auto take = [&](int index) {
+        const int end = start + Pitch(index);
+        if (end > from && start <= to) {
+            indexes.push_back(index);
+        }
+        start = end;
+        return start <= to;
+    };
+    for (int index = 0; index < fixed_; ++index) {
+        if (!take(index)) {
+            return indexes;
+        }
+    }
+    for (int index = std::max(first, fixed_); index < count_; ++index) {
+        if (!take(index)) {
+            return indexes;
+        }
+    }
+    return indexes;
+}
+
+int GridAxis::WholeInView(int extent, int first) const
+{
+    int room = extent - FixedExtent();
+    int whole = 0;
+    for (int index = std::max(first, fixed_);; ++index) {
+        room -= index < count_ ? Pitch(index) : defaultSize_ + 1;
+        if (room < 0) {
+            break;
+        }
+        ++whole;
+    }
+    return std::max(1, whole);
+}
+
+GridAxis::ScrollRange GridAxis::Range(int extent, int first) const
+{
+    // The last value shows the last index whole at the far edge, or alone when even it does not fit.
+    int last = count_ - 1;
+    int room = extent - FixedExtent() - Pitch(last);
+    while (last > fixed_ && room - Pitch(last - 1) >= 0) {
+        --last;
+        room -= Pitch(last);
+    }
+    const int minimum = std::min(fixed_, count_ - 1);
+    return {minimum, std::max(minimum, last), WholeInView(extent, first)};
+}
+
+int GridAxis::FirstToShow(int index, int first, int extent) const
+{
+    first = std::max(first, fixed_);
+    if (index < fixed_) {
+        return first;
+    }
+    if (index < first) {
+        return index;
+    }
+    while (first < index && first + WholeInView(extent, first) <= index) {
+        ++first;
+    }
+    return first;
+}
+
+GridAxis::DragStep GridAxis::DragTo(int pos, int first, int extent) const
+{
+    first = std::clamp(first, fixed_, count_ - 1);
+    const int lastWhole = std::min(count_ - 1, first + WholeInView(extent, first) - 1);
+    if (pos < FixedExtent()) {
+        return {first, first > fixed_ ? -1 : 0};
+    }
+    if (pos >= *Position(lastWhole, first) + Pitch(lastWhole)) {
+        return {lastWhole, lastWhole < count_ - 1 ? 1 : 0};
+    }
+    return {IndexAt(pos, first), 0};
+}
