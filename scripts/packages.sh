@@ -24,8 +24,9 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and running the programs needs (ImageMagick makes the icon's installed sizes).
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev imagemagick
+# What building and running the programs needs (ImageMagick makes the icon's installed sizes; the
+# programs ask the X server for a display themselves, through libxcb).
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev libgtest-dev imagemagick
                 fonts-dejavu-core fonts-dejavu-extra)
 # What the tests need besides: the formatter, a display server and tools that drive real windows,
 # jq to read a design, the desktop entry and metainfo validators, what builds a Debian package,

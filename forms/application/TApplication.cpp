@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
 #include "ProgramTitle.h"
@@ -30,8 +31,10 @@ const char* const kStandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu San
 // Forms scale themselves to the screen's resolution (FormScale). Qt's own high-DPI scaling on
 // top would scale them twice, and would also scale what keeps its designed pixels (a form's
 // outer size, a grid's cells); with it off, Qt reports the screen's true logical resolution.
-int& WithoutQtScaling(int& argc)
+// Runs before QApplication's construction, as does the check for a display to show windows on.
+int& BeforeQApplication(int& argc, char** argv)
 {
+    RequireDisplay(argc, argv);
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     return argc;
 }
@@ -46,7 +49,7 @@ static void InitializeIconResource()
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(WithoutQtScaling(argc), argv)
+    : QApplication(BeforeQApplication(argc, argv), argv)
 {
     if (Application) {
         throw std::logic_error("There is already an application object");
