@@ -9,10 +9,12 @@
 #include "TStaticText.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -146,6 +149,8 @@ private slots:
     void editSelectsAllUnlessClicked();
     void editTakesDroppedFileName_data();
     void editTakesDroppedFileName();
+    void editPastesFirstLineOnly_data();
+    void editPastesFirstLineOnly();
     void buttonIsNeverDefaultAndAnswersEnter();
     void smallWindowScrollsItsClientArea();
     void openDialogRemembersConfirmedName();
@@ -609,6 +614,67 @@ void TestTForm::editTakesDroppedFileName()
     } else {
         QCOMPARE(form.Edit1->text(), QStringLiteral("typed.txt"));
     }
+}
+
+void TestTForm::editPastesFirstLineOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("pasted");
+    struct Case {
+        const char* name;
+        const char* clipboard;
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"LF at the end", "r.out\n", "r.out"},
+        {"CRLF at the end", "r.out\r\n", "r.out"},
+        {"a break in the middle", "r.out\nsecond line", "r.out"},
+        {"CR alone", "r.out\rsecond line", "r.out"},
+        {"a break first", "\nsecond line", ""},
+        {"no break", "r.out", "r.out"},
+    };
+    for (const char* how : {"Ctrl+V", "Shift+Insert", "context menu"}) {
+        for (const Case& paste : cases) {
+            QTest::addRow("%s, %s", how, paste.name) << how << paste.clipboard << paste.pasted;
+        }
+    }
+}
+
+void TestTForm::editPastesFirstLineOnly()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, pasted);
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus(Qt::MouseFocusReason);
+    form.Edit1->setText("ab");
+    form.Edit1->setCursorPosition(1);
+    QApplication::clipboard()->setText(clipboard);
+
+    if (how == "Ctrl+V") {
+        QTest::keyClick(form.Edit1, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == "Shift+Insert") {
+        QTest::keyClick(form.Edit1, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        const QPoint middle = form.Edit1->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, middle, form.Edit1->mapToGlobal(middle));
+        QApplication::sendEvent(form.Edit1, &request);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->text().startsWith(QLineEdit::tr("&Paste"));
+        });
+        QVERIFY(paste != actions.end());
+        (*paste)->trigger();
+        menu->close();
+    }
+    // What follows the cursor stays; the line break and all after it do not come in.
+    QCOMPARE(form.Edit1->text(), "a" + pasted + "b");
 }
 
 void TestTForm::buttonIsNeverDefaultAndAnswersEnter()
