@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -35,6 +36,12 @@ std::optional<QString> DroppedFileName(const QMimeData* data)
     }
     const QString name = urls.first().toLocalFile();
     if (name.isEmpty() || QFileInfo(name).isDir()) {
+        return std::nullopt;
+    }
+    // The URL carries the name's bytes; one that is no text in the host's encoding (%FF under
+    // UTF-8) would come back from the text as the bytes of another name.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toLatin1());
+    if (QFile::encodeName(name) != bytes) {
         return std::nullopt;
     }
     return name;

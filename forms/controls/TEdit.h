@@ -6,9 +6,10 @@
 // design font) whatever height the design gives; it selects all of its text when it gets the
 // focus in any way other than a mouse click. A file dropped on it from a file manager puts the
 // file's full name in place of its text (undoable like typing); a drop of anything but one
-// local file, or one offered only to be moved, is refused and changes nothing. Text pasted into it (keys,
-// context menu, middle button) is cut before its first line break (CR or LF), as one-line edits
-// on the desktop the designs come from do.
+// local file, or one offered only to be moved, is refused and changes nothing; so is the drop of
+// a name whose bytes do not come out whole in the host's encoding of names (it would name another
+// file). Text pasted into it (keys, context menu, middle button) is cut before its first line
+// break (CR or LF), as one-line edits on the desktop the designs come from do.
 class TEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)

@@ -563,6 +563,9 @@ void TestTForm::editTakesDroppedFileName_data()
         << QStringList{"file://%1/plain.bin"} << QString() << Qt::DropActions(Qt::MoveAction) << false;
     QTest::newRow("two local files") << QStringList{"file://%1/plain.bin", "file://%1/other.bin"} << QString()
                                      << fileManager << false;
+    // Under UTF-8 its name would come back as that of the look-alike "bad\uFFFD.out" beside it.
+    QTest::newRow("a name that is no text in the host's encoding")
+        << QStringList{"file://%1/bad%FF.out"} << QString() << fileManager << false;
     QTest::newRow("a folder") << QStringList{"file://%1"} << QString() << fileManager << false;
     QTest::newRow("a remote file") << QStringList{"https://example.org/plain.bin"} << QString() << fileManager << false;
     QTest::newRow("plain text") << QStringList() << "dragged words" << fileManager << false;
@@ -576,7 +579,8 @@ void TestTForm::editTakesDroppedFileName()
     QFETCH(bool, taken);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    for (const char* name : {"plain.bin", "other.bin"}) {
+    for (const QString& name :
+         {QStringLiteral("plain.bin"), QStringLiteral("other.bin"), QStringLiteral("bad\uFFFD.out")}) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
