@@ -3,6 +3,7 @@
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
+#include "FormOwnerCalls.h"
 #include "ProgramTitle.h"
 
 #include <QFont>
@@ -41,15 +42,10 @@ int& BeforeQApplication(int& argc, char** argv)
 
 } // namespace
 
-// The icon lives in this static library; its resource must be registered by name, and
-// Q_INIT_RESOURCE has to stand outside any namespace.
-static void InitializeIconResource()
-{
-    Q_INIT_RESOURCE(mainicon);
-}
-
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeQApplication(argc, argv), argv)
+    , formOwner_(std::make_unique<FormOwnerCalls>([this](const std::exception& error) { ShowException(error); },
+                                                  [this](TForm* form) { FormClosed(form); }))
 {
     if (Application) {
         throw std::logic_error("There is already an application object");
@@ -74,7 +70,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    InitializeIconResource();
+    // Each program carries the icon among its own resources.
     const QIcon icon(QStringLiteral(":/MAINICON"));
     if (icon.isNull() || icon.availableSizes().isEmpty()) {
         throw std::runtime_error("The application icon MAINICON is missing");
@@ -99,6 +95,7 @@ void TApplication::Initialize()
 void TApplication::AddForm(TForm* form)
 {
     forms_.append(form);
+    form->SetOwner(formOwner_.get());
 }
 
 void TApplication::Run()

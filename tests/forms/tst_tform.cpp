@@ -1,4 +1,5 @@
 #include "FileDialogDriver.h"
+#include "FormOwner.h"
 #include "ModalWatcher.h"
 #include "Scaled.h"
 #include "TApplication.h"

@@ -21,7 +21,6 @@
 // no std::exception is shown as "Unknown exception."; "MS Sans Serif" stands for DejaVu Sans
 // Condensed where installed (fonts-dejavu-extra), else DejaVu Sans (see TApplication.cpp).
 
-#include "FormOwner.h"
 #include "FormScale.h"
 
 #include <QJsonObject>
@@ -33,6 +32,7 @@
 
 #include <utility>
 
+class FormOwner;
 class QScrollArea;
 
 class TForm : public QWidget {
