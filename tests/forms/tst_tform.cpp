@@ -217,6 +217,10 @@ void TestTForm::designFaultsFailLoudly_data()
     QTest::newRow("property value of the wrong kind") << R"("Options": ["HideReadOnly"])"
                                                       << R"("Options": ["Bogus"])"
                                                       << "Bogus";
+    // The dialog has no read-only check box; a design must not ask for one.
+    QTest::newRow("open dialog showing a read-only box") << R"("Options": ["HideReadOnly"])"
+                                                         << R"("Options": [])"
+                                                         << "no read-only check box";
     QTest::newRow("unknown member") << R"("Name": "Button2")"
                                     << R"("Name": "Button9")"
                                     << "no member \"Button9\"";
