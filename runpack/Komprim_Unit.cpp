@@ -1,9 +1,11 @@
 #include "Komprim_Unit.h"
 
 #include "Codec.h"
+#include "EInOutError.h"
 #include "TApplication.h"
 #include "TBusyCursor.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <string>
@@ -12,10 +14,16 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The codec takes the host's 8-bit file names, used unchanged.
+// The codec takes the host's 8-bit file names, used unchanged. A text that does not turn into
+// bytes and back whole (a lone surrogate, pasted) would name another file than the one shown.
 std::string HostFileName(const TEdit* edit)
 {
-    return QFile::encodeName(edit->text()).toStdString();
+    const QString name = edit->text();
+    const QByteArray bytes = QFile::encodeName(name);
+    if (QFile::decodeName(bytes) != name) {
+        throw EInOutError::InvalidFilename();
+    }
+    return bytes.toStdString();
 }
 
 } // namespace

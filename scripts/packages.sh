@@ -25,8 +25,9 @@ ensure_packages() {
 }
 
 # What building and running the programs needs (ImageMagick makes the icon's installed sizes; ICU
-# and the Unicode database's aliases name the characters of the code viewers).
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev imagemagick
+# and the Unicode database's aliases name the characters of the code viewers; the programs ask the
+# X server for a display themselves, through libxcb).
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev libgtest-dev imagemagick
                 fonts-dejavu-core fonts-dejavu-extra libicu-dev unicode-data)
 # What the tests need besides: the formatter, a display server, a window manager (so that windows
 # have a frame to fit the screen with), tools that drive real windows and set X resources, jq to

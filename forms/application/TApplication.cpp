@@ -1,7 +1,9 @@
 #include "TApplication.h"
 
+#include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
+#include "FormOwnerCalls.h"
 #include "ProgramTitle.h"
 #include "TStringGridAccessible.h"
 
@@ -32,23 +34,20 @@ const char* const kStandInFontFamilies[] = {"DejaVu Sans Condensed", "DejaVu San
 // Forms scale themselves to the screen's resolution (FormScale). Qt's own high-DPI scaling on
 // top would scale them twice, and would also scale what keeps its designed pixels (a form's
 // outer size, a grid's cells); with it off, Qt reports the screen's true logical resolution.
-int& WithoutQtScaling(int& argc)
+// Runs before QApplication's construction, as does the check for a display to show windows on.
+int& BeforeQApplication(int& argc, char** argv)
 {
+    RequireDisplay(argc, argv);
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     return argc;
 }
 
 } // namespace
 
-// The icon lives in this static library; its resource must be registered by name, and
-// Q_INIT_RESOURCE has to stand outside any namespace.
-static void InitializeIconResource()
-{
-    Q_INIT_RESOURCE(mainicon);
-}
-
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(WithoutQtScaling(argc), argv)
+    : QApplication(BeforeQApplication(argc, argv), argv)
+    , formOwner_(std::make_unique<FormOwnerCalls>([this](const std::exception& error) { ShowException(error); },
+                                                  [this](TForm* form) { FormClosed(form); }))
 {
     if (Application) {
         throw std::logic_error("There is already an application object");
@@ -75,7 +74,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    InitializeIconResource();
+    // Each program carries the icon among its own resources.
     const QIcon icon(QStringLiteral(":/MAINICON"));
     if (icon.isNull() || icon.availableSizes().isEmpty()) {
         throw std::runtime_error("The application icon MAINICON is missing");
@@ -100,6 +99,7 @@ void TApplication::Initialize()
 void TApplication::AddForm(TForm* form)
 {
     forms_.append(form);
+    form->SetOwner(formOwner_.get());
 }
 
 void TApplication::Run()

@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
 #include "EventBinding.h"
+#include "FormOwner.h"
 #include "ProgramTitle.h"
 #include "WindowPlacement.h"
 

@@ -2,11 +2,19 @@
 
 #include "ScaledPixels.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <optional>
@@ -28,6 +36,12 @@ std::optional<QString> DroppedFileName(const QMimeData* data)
     }
     const QString name = urls.first().toLocalFile();
     if (name.isEmpty() || QFileInfo(name).isDir()) {
+        return std::nullopt;
+    }
+    // The URL carries the name's bytes; one that is no text in the host's encoding (%FF under
+    // UTF-8) would come back from the text as the bytes of another name.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toLatin1());
+    if (QFile::encodeName(name) != bytes) {
         return std::nullopt;
     }
     return name;
@@ -99,6 +113,54 @@ void TEdit::dropEvent(QDropEvent* event)
     if (TakeFileName(event)) {
         selectAll();
         insert(*DroppedFileName(event->mimeData()));
+    }
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        PasteFirstLine(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the X selection, where the platform has one.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly() &&
+        rect().contains(event->position().toPoint())) {
+        deselect();
+        PasteFirstLine(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        // Qt's Paste entry is the one whose trigger calls QLineEdit::paste (connected by name in
+        // Qt 6.4, by member pointer in later versions).
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+            disconnect(action, &QAction::triggered, this, &QLineEdit::paste)) {
+            connect(action, &QAction::triggered, this, [this] { PasteFirstLine(QClipboard::Clipboard); });
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+void TEdit::PasteFirstLine(QClipboard::Mode mode)
+{
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    const qsizetype lineBreak = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    const QString firstLine = text.left(lineBreak);
+    if (!firstLine.isEmpty() || hasSelectedText()) {
+        insert(firstLine);
     }
 }
 

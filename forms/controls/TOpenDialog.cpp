@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+namespace {
+const QString kHideReadOnly = QStringLiteral("HideReadOnly");
+} // namespace
+
 TOpenDialog::TOpenDialog(QObject* parent)
     : QObject(parent)
 {}
@@ -48,15 +52,17 @@ void TOpenDialog::SetFileName(const QString& fileName)
 
 QStringList TOpenDialog::Options() const
 {
-    return options_;
+    return {kHideReadOnly};
 }
 
 void TOpenDialog::SetOptions(const QStringList& options)
 {
     for (const QString& option : options) {
-        if (option != QLatin1String("HideReadOnly")) {
+        if (option != kHideReadOnly) {
             throw std::invalid_argument("Unknown open dialog option: " + option.toStdString());
         }
     }
-    options_ = options;
+    if (!options.contains(kHideReadOnly)) {
+        throw std::invalid_argument("The open dialog has no read-only check box to show: HideReadOnly stays set");
+    }
 }

@@ -1,4 +1,5 @@
 #include "FileDialogDriver.h"
+#include "FormOwner.h"
 #include "ModalWatcher.h"
 #include "PressKeys.h"
 #include "Scaled.h"
@@ -10,11 +11,13 @@
 #include "TStaticText.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -148,6 +152,8 @@ private slots:
     void editSelectsAllUnlessClicked();
     void editTakesDroppedFileName_data();
     void editTakesDroppedFileName();
+    void editPastesFirstLineOnly_data();
+    void editPastesFirstLineOnly();
     void buttonIsNeverDefaultAndAnswersEnter();
     void smallWindowScrollsItsClientArea();
     void windowFitsTheScreen_data();
@@ -215,6 +221,10 @@ void TestTForm::designFaultsFailLoudly_data()
     QTest::newRow("property value of the wrong kind") << R"("Options": ["HideReadOnly"])"
                                                       << R"("Options": ["Bogus"])"
                                                       << "Bogus";
+    // The dialog has no read-only check box; a design must not ask for one.
+    QTest::newRow("open dialog showing a read-only box") << R"("Options": ["HideReadOnly"])"
+                                                         << R"("Options": [])"
+                                                         << "no read-only check box";
     QTest::newRow("unknown member") << R"("Name": "Button2")"
                                     << R"("Name": "Button9")"
                                     << "no member \"Button9\"";
@@ -558,6 +568,9 @@ void TestTForm::editTakesDroppedFileName_data()
         << QStringList{"file://%1/plain.bin"} << QString() << Qt::DropActions(Qt::MoveAction) << false;
     QTest::newRow("two local files") << QStringList{"file://%1/plain.bin", "file://%1/other.bin"} << QString()
                                      << fileManager << false;
+    // Under UTF-8 its name would come back as that of the look-alike "bad\uFFFD.out" beside it.
+    QTest::newRow("a name that is no text in the host's encoding")
+        << QStringList{"file://%1/bad%FF.out"} << QString() << fileManager << false;
     QTest::newRow("a folder") << QStringList{"file://%1"} << QString() << fileManager << false;
     QTest::newRow("a remote file") << QStringList{"https://example.org/plain.bin"} << QString() << fileManager << false;
     QTest::newRow("plain text") << QStringList() << "dragged words" << fileManager << false;
@@ -571,7 +584,8 @@ void TestTForm::editTakesDroppedFileName()
     QFETCH(bool, taken);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    for (const char* name : {"plain.bin", "other.bin"}) {
+    for (const QString& name :
+         {QStringLiteral("plain.bin"), QStringLiteral("other.bin"), QStringLiteral("bad\uFFFD.out")}) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -609,6 +623,67 @@ void TestTForm::editTakesDroppedFileName()
     } else {
         QCOMPARE(form.Edit1->text(), QStringLiteral("typed.txt"));
     }
+}
+
+void TestTForm::editPastesFirstLineOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("pasted");
+    struct Case {
+        const char* name;
+        const char* clipboard;
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"LF at the end", "r.out\n", "r.out"},
+        {"CRLF at the end", "r.out\r\n", "r.out"},
+        {"a break in the middle", "r.out\nsecond line", "r.out"},
+        {"CR alone", "r.out\rsecond line", "r.out"},
+        {"a break first", "\nsecond line", ""},
+        {"no break", "r.out", "r.out"},
+    };
+    for (const char* how : {"Ctrl+V", "Shift+Insert", "context menu"}) {
+        for (const Case& paste : cases) {
+            QTest::addRow("%s, %s", how, paste.name) << how << paste.clipboard << paste.pasted;
+        }
+    }
+}
+
+void TestTForm::editPastesFirstLineOnly()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, pasted);
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus(Qt::MouseFocusReason);
+    form.Edit1->setText("ab");
+    form.Edit1->setCursorPosition(1);
+    QApplication::clipboard()->setText(clipboard);
+
+    if (how == "Ctrl+V") {
+        QTest::keyClick(form.Edit1, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == "Shift+Insert") {
+        QTest::keyClick(form.Edit1, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        const QPoint middle = form.Edit1->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, middle, form.Edit1->mapToGlobal(middle));
+        QApplication::sendEvent(form.Edit1, &request);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->text().startsWith(QLineEdit::tr("&Paste"));
+        });
+        QVERIFY(paste != actions.end());
+        (*paste)->trigger();
+        menu->close();
+    }
+    // What follows the cursor stays; the line break and all after it do not come in.
+    QCOMPARE(form.Edit1->text(), "a" + pasted + "b");
 }
 
 void TestTForm::buttonIsNeverDefaultAndAnswersEnter()

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -22,11 +23,13 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -112,6 +115,9 @@ private slots:
     void unpackingLeavesRatio();
     void failedPackingShowsErrorBoxAndLeavesRatio_data();
     void failedPackingShowsErrorBoxAndLeavesRatio();
+    void namesNotKeptWholeAsBytesAreRefused_data();
+    void namesNotKeptWholeAsBytesAreRefused();
+    void dropOfNameNotInHostEncodingLeavesLookAlikeAlone();
     void errorBoxIsAnnouncedAsAlert();
     void windowSurvivesHundredFailuresInARow();
     void busyCursorWhileFileWorkRuns_data();
@@ -408,6 +414,78 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
     QVERIFY(!QFile::exists(FilePath("never-written.rle")));
     QCOMPARE(ReadBytes(PathIn("victim")), victim);
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
+}
+
+void TestPackerWindow::namesNotKeptWholeAsBytesAreRefused_data()
+{
+    QTest::addColumn<bool>("packing");
+    QTest::addColumn<QString>("plainName");
+    QTest::addColumn<QString>("packedName");
+    // A lone surrogate has no bytes in any encoding: as pasted, it would reach the host as "?"
+    // or as U+FFFD's bytes, the name of another file.
+    const QString notWhole = QStringLiteral("bad") + QChar(0xD800) + QStringLiteral(".out");
+    QTest::newRow("packing from it") << true << notWhole << "packed.rle";
+    QTest::newRow("packing into it") << true << "plain.bin" << notWhole;
+    QTest::newRow("unpacking from it") << false << "plain.bin" << notWhole;
+    QTest::newRow("unpacking into it") << false << notWhole << "packed.rle";
+}
+
+void TestPackerWindow::namesNotKeptWholeAsBytesAreRefused()
+{
+    QFETCH(bool, packing);
+    QFETCH(QString, plainName);
+    QFETCH(QString, packedName);
+    WriteBytes(PathIn("plain.bin"), Repeated(4, 'A'));
+    WriteBytes(PathIn("packed.rle"), Hex("04 41"));
+    // The look-alikes the host would take instead.
+    WriteBytes(PathIn("bad?.out"), Hex("01 3F"));
+    WriteBytes(PathIn(QStringLiteral("bad\uFFFD.out")), Hex("01 21"));
+    const QString folder = QString::fromStdString(folder_->Path());
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    Form1->EditRozbaleny->setText(QDir(folder).filePath(plainName));
+    Form1->EditSbaleny->setText(QDir(folder).filePath(packedName));
+
+    QString text;
+    ModalWatcher<QMessageBox> watcher([&](QMessageBox* box) {
+        text = box->text();
+        PressKeys(box, {Qt::Key_Return});
+    });
+    QTest::mouseClick(packing ? Form1->Button1 : Form1->Button2, Qt::LeftButton);
+
+    QVERIFY(watcher.Seen());
+    QCOMPARE(text, QStringLiteral("Invalid filename."));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    QCOMPARE(ReadBytes(PathIn("plain.bin")), Repeated(4, 'A'));
+    QCOMPARE(ReadBytes(PathIn("packed.rle")), Hex("04 41"));
+    QCOMPARE(ReadBytes(PathIn("bad?.out")), Hex("01 3F"));
+    QCOMPARE(ReadBytes(PathIn(QStringLiteral("bad\uFFFD.out"))), Hex("01 21"));
+}
+
+void TestPackerWindow::dropOfNameNotInHostEncodingLeavesLookAlikeAlone()
+{
+    // Under UTF-8 the dropped name's byte FF decodes to U+FFFD, whose bytes name the look-alike.
+    const QString lookAlike = QStringLiteral("bad\uFFFD.out");
+    const Bytes kept = Hex("6B 65 65 70"); // "keep"
+    WriteBytes(PathIn(lookAlike), kept);
+    WriteBytes(PathIn("plain.bin"), Repeated(4, 'A'));
+    Form1->EditRozbaleny->setText(FilePath("plain.bin"));
+    Form1->EditSbaleny->setText(FilePath("packed.rle"));
+
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromEncoded(QUrl::fromLocalFile(QString::fromStdString(folder_->Path())).toEncoded() + "/bad%FF.out")});
+    const QPoint middle = Form1->EditSbaleny->rect().center();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1->EditSbaleny, &enter);
+    QDropEvent drop(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1->EditSbaleny, &drop);
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(Form1->EditSbaleny->text(), FilePath("packed.rle"));
+
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral("50.00 %"));
+    QCOMPARE(ReadBytes(PathIn(lookAlike)), kept);
 }
 
 void TestPackerWindow::errorBoxIsAnnouncedAsAlert()

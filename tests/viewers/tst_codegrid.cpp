@@ -486,6 +486,8 @@ void TestCodeGrid::copyKeysCopySelectedCodes_data()
                                  << "AB";
     QTest::newRow("control codes as their pictures, tab and line feed too")
         << QPoint(1, 1) << QPoint(10, 2) << ctrlC << QString::fromUtf8("␀␁␂␃␄␅␆␇␈␉\n␊␋␌␍␎␏␐␑␒␓");
+    QTest::newRow("DEL as its picture, its neighbours as they are")
+        << QPoint(7, 13) << QPoint(9, 13) << ctrlC << QString::fromUtf8("~␡€");
     QTest::newRow("drawn by code page 1250") << QPoint(9, 14) << QPoint(10, 14) << ctrlC << QString::fromUtf8("Š‹");
     QTest::newRow("the labels are not copied") << QPoint(2, 7) << QPoint(0, 7) << ctrlC << "<=";
     QTest::newRow("the empty cells after code 255 add nothing")

@@ -7,23 +7,28 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <string_view>
 
+class FormOwnerCalls;
+
 // The program's application object: one per process, reachable as Application.
-// It owns the forms it creates and is their FormOwner; the first one is the main form, whose
-// closing ends the loop.
-class TApplication : public QApplication, public FormOwner {
+// It owns the forms it creates and is the one they report to (their owner); the first one is the
+// main form, whose closing ends the loop.
+class TApplication : public QApplication {
     Q_OBJECT
 
 public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // Gives the program its icon, the stand-in for the designs' "MS Sans Serif", and the toolkit's
-    // own texts in the user's language (Qt's translation for the system locale, where there is one).
+    // Gives the program its icon (the resource ":/MAINICON" that the program links in; throws
+    // std::runtime_error without it), the stand-in for the designs' "MS Sans Serif", and the
+    // toolkit's own texts in the user's language (Qt's translation for the system locale, where
+    // there is one).
     void Initialize();
 
-    // Constructs a form, stores it in reference, makes itself the form's owner, then builds it
+    // Constructs a form, stores it in reference, becomes the form's owner, then builds it
     // from its design resource (":/" + class name in upper case) and runs its creation handler.
     // A missing or broken design throws std::runtime_error.
     template <class Form>
@@ -39,9 +44,9 @@ public:
     QString Title() const;
 
     // The error box for an exception that left a handler: its message, titled with Title().
-    void ShowException(const std::exception& error) override;
+    void ShowException(const std::exception& error);
     // Ends the loop when the main form closes.
-    void FormClosed(TForm* form) override;
+    void FormClosed(TForm* form);
 
 protected:
     // Last safety net for an exception escaping event delivery outside the handlers' guard:
@@ -49,10 +54,12 @@ protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    // Keeps the form and becomes its owner.
     void AddForm(TForm* form);
     void ShowErrorMessage(std::string_view message);
 
     QString title_;
+    std::unique_ptr<FormOwnerCalls> formOwner_;
     QList<QPointer<TForm>> forms_;
     bool terminated_ = false;
 };
@@ -65,6 +72,5 @@ void TApplication::CreateForm(Form*& reference)
     auto* form = new Form();
     reference = form;
     AddForm(form);
-    form->SetOwner(this);
     form->Create(QStringLiteral(":/") + QString::fromLatin1(Form::staticMetaObject.className()).toUpper());
 }

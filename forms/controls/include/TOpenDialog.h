@@ -21,12 +21,13 @@ public:
 
     QString FileName() const;
     void SetFileName(const QString& fileName);
+    // The dialog's options, as a design names them. The one known option is "HideReadOnly", and
+    // it is always set: the dialog never shows a read-only check box. Options without it, or
+    // with any other name, throw std::invalid_argument, so that a design cannot ask for a box
+    // that would not be there.
     QStringList Options() const;
-    // Known options: "HideReadOnly" (the dialog has no read-only check box to hide).
-    // Throws std::invalid_argument for any other name.
     void SetOptions(const QStringList& options);
 
 private:
     QString fileName_;
-    QStringList options_;
 };

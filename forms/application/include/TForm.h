@@ -21,9 +21,7 @@
 // no std::exception is shown as "Unknown exception."; "MS Sans Serif" stands for DejaVu Sans
 // Condensed where installed (fonts-dejavu-extra), else DejaVu Sans (see TApplication.cpp).
 
-#include "FormOwner.h"
 #include "FormScale.h"
-#include "WindowPlacement.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -36,7 +34,9 @@
 
 #include <utility>
 
+class FormOwner;
 class QScrollArea;
+struct WindowPlacement;
 
 class TForm : public QWidget {
     Q_OBJECT
