@@ -3,6 +3,7 @@
 #include "BlockReader.h"
 #include "BlockWriter.h"
 #include "Kernels.h"
+#include "PackLoops.h"
 
 #include <algorithm>
 #include <cstring>
