@@ -43,6 +43,10 @@ struct PackSizes {
 // ("I/O error 32", "Disk full") ignores both signals when it starts; the programs do.
 // The inner loops are those of level, by default the best that this processor runs.
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level = BestKernelLevel());
+// The same with every choice of options: the level and block sizes, and whether reading and
+// writing run on threads of their own beside the loops (the files and what they hold after a
+// success or a failure are the same either way).
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options);
 
 // Unpacks the packed file packedName into targetName (created, or cut to length 0).
 // Steps, in order: open the packed file for reading; create the target; for each pair, read the
@@ -50,6 +54,8 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName,
 // Raises EInOutError as PackFile does. An empty packed file fails with 100 and leaves the target
 // empty; a packed file of odd length expands every whole pair into the target, then fails with 100.
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level = BestKernelLevel());
+// The same with every choice of options, as for PackFile.
+void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options);
 
 // The packed size as a percentage of the plain size: the exact ratio rounded to hundredths with
 // an exact half rounding up, written as digits, a full stop and two decimals, right-aligned by

@@ -2,8 +2,13 @@
 
 #include "CodecCore.h"
 #include "CodecFile.h"
+#include "Overlapped.h"
 
 namespace {
+
+// Below this size a file is read in so few blocks that starting threads costs more than
+// overlapping its reads and writes with the loops saves.
+constexpr std::int64_t kOverlapFrom = 1 << 20;
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
 void CheckName(const std::string& name)
@@ -35,32 +40,52 @@ CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
 // given back are the bytes read and written, counted: the size a file system reports is no
 // truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
 // read. On a failure the stream has given the target what it made until then, and the files
-// close as the stack unwinds: target first, then source.
-StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, KernelLevel level,
-                     StreamSizes (*stream)(ByteSource&, ByteSink&, const StreamOptions&))
+// close as the stack unwinds: target first, then source. Only a regular source is read ahead,
+// and only a regular target written behind; writes to a pipe or device are made in turn.
+StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, const StreamOptions& options,
+                     Stream stream)
 {
     CheckName(sourceName);
     CheckName(targetName);
     CodecFile source = CodecFile::OpenForReading(sourceName);
     CodecFile target = CreateTarget(targetName, source);
     source.AdviseSequential();
-    StreamOptions options;
-    options.level = level;
-    const StreamSizes sizes = stream(source, target, options);
+    const bool overlap =
+        source.Size() >= 0 && (options.overlap == FileOverlap::Always ||
+                               (options.overlap == FileOverlap::BySize && source.Size() >= kOverlapFrom));
+    const StreamSizes sizes =
+        overlap ? RunOverlapped(stream, source, target, target.Size() >= 0, options) : stream(source, target, options);
     target.Close();
     source.Close();
     return sizes;
+}
+
+StreamOptions WithLevel(KernelLevel level)
+{
+    StreamOptions options;
+    options.level = level;
+    return options;
 }
 
 } // namespace
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
 {
-    const StreamSizes sizes = Transfer(sourceName, targetName, level, PackStream);
+    return PackFile(sourceName, targetName, WithLevel(level));
+}
+
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options)
+{
+    const StreamSizes sizes = Transfer(sourceName, targetName, options, PackStream);
     return {sizes.written, sizes.read};
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
 {
-    Transfer(packedName, targetName, level, UnpackStream);
+    UnpackFile(packedName, targetName, WithLevel(level));
+}
+
+void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options)
+{
+    Transfer(packedName, targetName, options, UnpackStream);
 }

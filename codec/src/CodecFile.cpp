@@ -81,6 +81,7 @@ CodecFile::CodecFile(int fd, const std::string& name)
     device_ = info.st_dev;
     inode_ = info.st_ino;
     regular_ = S_ISREG(info.st_mode);
+    size_ = info.st_size;
     if (S_ISDIR(info.st_mode)) {
         // Reading a folder would only fail later, after the target was created.
         ::close(fd_);
@@ -105,6 +106,7 @@ CodecFile::CodecFile(CodecFile&& other) noexcept
     , device_(other.device_)
     , inode_(other.inode_)
     , regular_(other.regular_)
+    , size_(other.size_)
 {
     other.fd_ = -1;
 }

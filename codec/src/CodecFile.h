@@ -34,6 +34,8 @@ public:
     void Truncate();
     // Tells the host that the file will be read once from start to end.
     void AdviseSequential();
+    // The size of a regular file when it was opened; -1 for any other kind.
+    std::int64_t Size() const { return regular_ ? size_ : -1; }
 
     // Reads up to size bytes; returns 0 only at the end of the file.
     std::size_t Read(std::uint8_t* data, std::size_t size) override;
@@ -50,4 +52,5 @@ private:
     std::uint64_t device_;
     std::uint64_t inode_;
     bool regular_;
+    std::int64_t size_;
 };
