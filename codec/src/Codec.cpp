@@ -17,12 +17,12 @@ void CheckName(const std::string& name)
 // and only then cuts it to length 0, so a refused file is never damaged.
 // The first check also covers a source that may not be opened for writing, which would
 // otherwise fail as "File access denied" without saying why.
-CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
+CodecFile CreateTarget(const std::string& targetName, const CodecFile& source, WorkObserver* observer)
 {
     if (source.IsSameFileAs(targetName)) {
         throw EInOutError::SameFile();
     }
-    CodecFile target = CodecFile::OpenForWriting(targetName);
+    CodecFile target = CodecFile::OpenForWriting(targetName, observer);
     if (target.IsSameFileAs(source)) {
         throw EInOutError::SameFile();
     }
@@ -35,18 +35,27 @@ CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
 // given back are the bytes read and written, counted: the size a file system reports is no
 // truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
 // read. On a failure the stream has given the target what it made until then, and the files
-// close as the stack unwinds: target first, then source.
+// close as the stack unwinds: target first, then source. A stop once the target was created or
+// cut removes it, as it holds only a fragment.
 StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, KernelLevel level,
-                     StreamSizes (*stream)(ByteSource&, ByteSink&, const StreamOptions&))
+                     WorkObserver* observer, StreamSizes (*stream)(ByteSource&, ByteSink&, const StreamOptions&))
 {
     CheckName(sourceName);
     CheckName(targetName);
-    CodecFile source = CodecFile::OpenForReading(sourceName);
-    CodecFile target = CreateTarget(targetName, source);
+    CodecFile source = CodecFile::OpenForReading(sourceName, observer);
+    CodecFile target = CreateTarget(targetName, source, observer);
     source.AdviseSequential();
     StreamOptions options;
     options.level = level;
-    const StreamSizes sizes = stream(source, target, options);
+    options.observer = observer;
+    options.sourceSize = source.Size();
+    StreamSizes sizes;
+    try {
+        sizes = stream(source, target, options);
+    } catch (const EStopped&) {
+        target.RemoveIfStill(targetName);
+        throw;
+    }
     target.Close();
     source.Close();
     return sizes;
@@ -54,13 +63,14 @@ StreamSizes Transfer(const std::string& sourceName, const std::string& targetNam
 
 } // namespace
 
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level,
+                   WorkObserver* observer)
 {
-    const StreamSizes sizes = Transfer(sourceName, targetName, level, PackStream);
+    const StreamSizes sizes = Transfer(sourceName, targetName, level, observer, PackStream);
     return {sizes.written, sizes.read};
 }
 
-void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
+void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level, WorkObserver* observer)
 {
-    Transfer(packedName, targetName, level, UnpackStream);
+    Transfer(packedName, targetName, level, observer, UnpackStream);
 }
