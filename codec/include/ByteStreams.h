@@ -3,6 +3,7 @@
 // into blocks. Shared by the core and the file layer, which each implement their own.
 
 #include "KernelLevel.h"
+#include "WorkObserver.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,11 @@ struct StreamOptions {
     // A level that this processor runs.
     KernelLevel level = BestKernelLevel();
     FileOverlap overlap = FileOverlap::BySize;
+    // Told the progress before each read and asked whether to stop (then EStopped is raised);
+    // none by default. The sink and source themselves wake their own waits.
+    WorkObserver* observer = nullptr;
+    // The source's whole size as the observer is told it, -1 when not known.
+    std::int64_t sourceSize = -1;
 };
 
 struct StreamSizes {

@@ -22,12 +22,12 @@ void CheckName(const std::string& name)
 // and only then cuts it to length 0, so a refused file is never damaged.
 // The first check also covers a source that may not be opened for writing, which would
 // otherwise fail as "File access denied" without saying why.
-CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
+CodecFile CreateTarget(const std::string& targetName, const CodecFile& source, WorkObserver* observer)
 {
     if (source.IsSameFileAs(targetName)) {
         throw EInOutError::SameFile();
     }
-    CodecFile target = CodecFile::OpenForWriting(targetName);
+    CodecFile target = CodecFile::OpenForWriting(targetName, observer);
     if (target.IsSameFileAs(source)) {
         throw EInOutError::SameFile();
     }
@@ -40,38 +40,47 @@ CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
 // given back are the bytes read and written, counted: the size a file system reports is no
 // truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
 // read. On a failure the stream has given the target what it made until then, and the files
-// close as the stack unwinds: target first, then source. Only a regular source is read ahead,
-// and only a regular target written behind; writes to a pipe or device are made in turn.
-StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, const StreamOptions& options,
-                     Stream stream)
+// close as the stack unwinds: target first, then source. A stop once the target was created or
+// cut removes it, as it holds only a fragment. Only a regular source is read ahead, and only a
+// regular target written behind; pipes and devices are read and written in turn.
+StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, StreamOptions options, Stream stream)
 {
     CheckName(sourceName);
     CheckName(targetName);
-    CodecFile source = CodecFile::OpenForReading(sourceName);
-    CodecFile target = CreateTarget(targetName, source);
+    CodecFile source = CodecFile::OpenForReading(sourceName, options.observer);
+    CodecFile target = CreateTarget(targetName, source, options.observer);
     source.AdviseSequential();
+    options.sourceSize = source.Size();
     const bool overlap =
         source.Size() >= 0 && (options.overlap == FileOverlap::Always ||
                                (options.overlap == FileOverlap::BySize && source.Size() >= kOverlapFrom));
-    const StreamSizes sizes =
-        overlap ? RunOverlapped(stream, source, target, target.Size() >= 0, options) : stream(source, target, options);
+    StreamSizes sizes;
+    try {
+        sizes = overlap ? RunOverlapped(stream, source, target, target.Size() >= 0, options)
+                        : stream(source, target, options);
+    } catch (const EStopped&) {
+        target.RemoveIfStill(targetName);
+        throw;
+    }
     target.Close();
     source.Close();
     return sizes;
 }
 
-StreamOptions WithLevel(KernelLevel level)
+StreamOptions WithLevel(KernelLevel level, WorkObserver* observer)
 {
     StreamOptions options;
     options.level = level;
+    options.observer = observer;
     return options;
 }
 
 } // namespace
 
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level,
+                   WorkObserver* observer)
 {
-    return PackFile(sourceName, targetName, WithLevel(level));
+    return PackFile(sourceName, targetName, WithLevel(level, observer));
 }
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options)
@@ -80,9 +89,9 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName,
     return {sizes.written, sizes.read};
 }
 
-void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
+void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level, WorkObserver* observer)
 {
-    UnpackFile(packedName, targetName, WithLevel(level));
+    UnpackFile(packedName, targetName, WithLevel(level, observer));
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options)
