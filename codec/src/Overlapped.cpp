@@ -1,5 +1,6 @@
 #include "Overlapped.h"
 
+#include "EStopped.h"
 #include "ReadAheadSource.h"
 #include "WriteBehindSink.h"
 
@@ -13,9 +14,17 @@ StreamSizes RunOverlapped(Stream stream, ByteSource& source, ByteSink& sink, boo
         behind.emplace(sink);
     }
     ReadAheadSource ahead(source, options.readBlock, behind ? &*behind : nullptr);
-    const StreamSizes sizes = stream(ahead, behind ? static_cast<ByteSink&>(*behind) : sink, options);
-    if (behind) {
-        behind->WaitWritten();
+    try {
+        const StreamSizes sizes = stream(ahead, behind ? static_cast<ByteSink&>(*behind) : sink, options);
+        if (behind) {
+            behind->WaitWritten();
+        }
+        return sizes;
+    } catch (const EStopped&) {
+        // What a stopped operation made is thrown away: nothing queued is written after the stop.
+        if (behind) {
+            behind->Abandon();
+        }
+        throw;
     }
-    return sizes;
 }

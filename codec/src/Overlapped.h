@@ -10,6 +10,6 @@ using Stream = StreamSizes (*)(ByteSource&, ByteSink&, const StreamOptions&);
 // with the same bytes, as when stream runs them in turn, up to the first failure, which is the
 // one raised: a failing write comes before a later read's failure, as it would in turn. Every
 // write made before a failure has reached the sink when this returns or raises, and both
-// threads have ended.
+// threads have ended. A stop (EStopped, from the options' observer) drops the writes still queued.
 StreamSizes RunOverlapped(Stream stream, ByteSource& source, ByteSink& sink, bool writeBehind,
                           const StreamOptions& options);

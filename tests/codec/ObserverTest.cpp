@@ -3,6 +3,7 @@
 
 #include "Codec.h"
 #include "CodecCases.h"
+#include "FilePaths.h"
 #include "Files.h"
 #include "ReferenceModel.h"
 #include "SameBytes.h"
@@ -63,14 +64,14 @@ private:
 
 struct Operation {
     const char* name;
-    std::function<void(const std::string&, const std::string&, KernelLevel, WorkObserver*)> run;
+    std::function<void(const std::string&, const std::string&, const StreamOptions&)> run;
     std::function<Bytes(std::size_t size)> makeSource;
 };
 
 const Operation kOperations[] = {
     {"Pack",
-     [](const std::string& source, const std::string& target, KernelLevel level, WorkObserver* observer) {
-         PackFile(source, target, level, observer);
+     [](const std::string& source, const std::string& target, const StreamOptions& options) {
+         PackFile(source, target, options);
      },
      [](std::size_t size) {
          std::mt19937 random(7);
@@ -81,8 +82,8 @@ const Operation kOperations[] = {
          return plain;
      }},
     {"Unpack",
-     [](const std::string& source, const std::string& target, KernelLevel level, WorkObserver* observer) {
-         UnpackFile(source, target, level, observer);
+     [](const std::string& source, const std::string& target, const StreamOptions& options) {
+         UnpackFile(source, target, options);
      },
      [](std::size_t size) { return RandomPairs(size); }},
 };
@@ -90,25 +91,35 @@ const Operation kOperations[] = {
 // Several read blocks of 64 KiB and a part of one.
 constexpr std::size_t kSourceSize = 5 * 64 * 1024 + 1000;
 
-class Observed : public ScratchDirTest, public ::testing::WithParamInterface<std::tuple<Operation, KernelLevel>> {
+// On both paths of the file operations: the observer is called on the caller's thread either way.
+class Observed : public ScratchDirTest,
+                 public ::testing::WithParamInterface<std::tuple<Operation, KernelLevel, FileOverlap>> {
 protected:
     const Operation& Op() const { return std::get<0>(GetParam()); }
     KernelLevel Level() const { return std::get<1>(GetParam()); }
+    StreamOptions Options(WorkObserver* observer) const
+    {
+        StreamOptions options = On(std::get<2>(GetParam()));
+        options.level = Level();
+        options.observer = observer;
+        return options;
+    }
 };
 
 std::string ParamName(const ::testing::TestParamInfo<Observed::ParamType>& info)
 {
-    return std::string(std::get<0>(info.param).name) + "_" + std::string(KernelLevelName(std::get<1>(info.param)));
+    return std::string(std::get<0>(info.param).name) + "_" + std::string(KernelLevelName(std::get<1>(info.param))) +
+           "_" + PathName(std::get<2>(info.param));
 }
 
 TEST_P(Observed, ProgressGrowsToTheSourceSizeAndTheResultIsUnchanged)
 {
     const Bytes source = Op().makeSource(kSourceSize);
     WriteBytes(Path("source"), source);
-    Op().run(Path("source"), Path("plain-run"), Level(), nullptr);
+    Op().run(Path("source"), Path("plain-run"), Options(nullptr));
 
     Recorder recorder;
-    Op().run(Path("source"), Path("observed-run"), Level(), &recorder);
+    Op().run(Path("source"), Path("observed-run"), Options(&recorder));
 
     EXPECT_TRUE(SameBytes(ReadBytes(Path("plain-run")), ReadBytes(Path("observed-run"))));
     ASSERT_GE(recorder.reports.size(), 6U);
@@ -135,7 +146,7 @@ TEST_P(Observed, StopBetweenBlocksEndsTheWorkAndRemovesTheFragment)
                 recorder.Request();
             }
         };
-        EXPECT_THROW(Op().run(Path("source"), Path(target), Level(), &recorder), EStopped);
+        EXPECT_THROW(Op().run(Path("source"), Path(target), Options(&recorder)), EStopped);
         EXPECT_EQ(recorder.reports.size(), 3U) << "the work went on after the stop";
         EXPECT_FALSE(Exists(Path(target)));
         EXPECT_TRUE(SameBytes(source, ReadBytes(Path("source"))));
@@ -154,7 +165,7 @@ TEST_P(Observed, TargetReplacedDuringTheWorkIsNotRemoved)
             recorder.Request();
         }
     };
-    EXPECT_THROW(Op().run(Path("source"), Path("target"), Level(), &recorder), EStopped);
+    EXPECT_THROW(Op().run(Path("source"), Path("target"), Options(&recorder)), EStopped);
     EXPECT_TRUE(SameBytes(other, ReadBytes(Path("target"))));
 }
 
@@ -164,7 +175,7 @@ TEST_P(Observed, FailureKeepsWhatWasWritten)
     WriteBytes(Path("source"), Hex("03 61 05"));
     Recorder recorder;
     try {
-        UnpackFile(Path("source"), Path("target"), Level(), &recorder);
+        UnpackFile(Path("source"), Path("target"), Options(&recorder));
         FAIL() << "an odd length unpacked";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), 100);
@@ -174,7 +185,8 @@ TEST_P(Observed, FailureKeepsWhatWasWritten)
 
 INSTANTIATE_TEST_SUITE_P(Levels, Observed,
                          ::testing::Combine(::testing::ValuesIn(kOperations),
-                                            ::testing::ValuesIn(SupportedKernelLevels())),
+                                            ::testing::ValuesIn(SupportedKernelLevels()),
+                                            ::testing::ValuesIn(kFilePaths)),
                          ParamName);
 
 // Where a pipe delivers nothing: the source with no writer (at open, or after some data), or the
