@@ -1,8 +1,12 @@
 // Packs or unpacks one file from the command line, so the codec can be timed against other tools.
-//   runpack_cli [--loops=LEVEL] [--single-thread] pack SOURCE TARGET     prints both sizes, the ratio and the level
-//   runpack_cli [--loops=LEVEL] [--single-thread] unpack PACKED TARGET   prints the level
+//   runpack_cli [--loops=LEVEL] [--single-thread|--overlap] pack SOURCE TARGET
+//       prints both sizes, the ratio and the level
+//   runpack_cli [--loops=LEVEL] [--single-thread|--overlap] unpack PACKED TARGET
+//       prints the level
 // LEVEL is one of the kernel levels this processor runs (baseline, avx2, ...); without it the best.
-// --single-thread reads and writes in turn with the loops, on one thread, whatever the file size.
+// --single-thread reads and writes in turn with the loops, on one thread, whatever the file size;
+// --overlap reads ahead and writes behind on threads of their own, whatever the file size; without
+// either, the file operations choose by the file's size.
 #include "Codec.h"
 
 #include <csignal>
@@ -14,7 +18,8 @@ namespace {
 
 int Usage(const char* program)
 {
-    std::cerr << "usage: " << program << " [--loops=LEVEL] [--single-thread] pack|unpack SOURCE TARGET\n  levels here:";
+    std::cerr << "usage: " << program
+              << " [--loops=LEVEL] [--single-thread|--overlap] pack|unpack SOURCE TARGET\n  levels here:";
     for (const KernelLevel level : SupportedKernelLevels()) {
         std::cerr << ' ' << KernelLevelName(level);
     }
@@ -41,6 +46,9 @@ int main(int argc, char** argv)
     }
     if (argc > first && std::string(argv[first]) == "--single-thread") {
         options.overlap = FileOverlap::Never;
+        ++first;
+    } else if (argc > first && std::string(argv[first]) == "--overlap") {
+        options.overlap = FileOverlap::Always;
         ++first;
     }
     const std::string step = argc - first == 3 ? argv[first] : "";
