@@ -268,7 +268,10 @@ struct UnpackAvx512Vbmi2 {
 } // namespace
 
 #if CODEC_X86
-void ExpandPairsBaseline(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
+// Aligned so that its hot loop keeps the same place in the processor's 64-byte fetch windows
+// wherever the linker puts it: unaligned, it ran a fifth to two fifths slower on random bytes and
+// text with the same instructions.
+[[gnu::aligned(64)]] void ExpandPairsBaseline(BlockWriter& out, const std::uint8_t* pairs, std::size_t count)
 {
     std::size_t k = 0;
     while (k < count) {
