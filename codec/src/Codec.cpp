@@ -6,9 +6,11 @@
 
 namespace {
 
-// Below this size a file is read in so few blocks that starting threads costs more than
-// overlapping its reads and writes with the loops saves.
-constexpr std::int64_t kOverlapFrom = 1 << 20;
+// Below this size the threads cost more than overlapping saves: on a 2-core machine shared with
+// other work, paired runs of packing text took 1.4 to 1.9 times as long overlapped at 64 KiB to
+// 16 MiB (each hand-off may wait for the other thread to be scheduled), and came out between
+// 0.88 and 1.18 times at 128 MiB depending on the kind.
+constexpr std::int64_t kOverlapFrom = std::int64_t{64} << 20;
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
 void CheckName(const std::string& name)

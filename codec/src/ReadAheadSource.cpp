@@ -8,9 +8,11 @@
 
 namespace {
 
-// A few large blocks: few hand-offs between the threads, and memory fixed whatever the file size.
+// A few blocks, small enough that the ring stays in the processor's caches (1 MiB blocks were
+// slower in paired runs: the copies in and out of the ring then went to memory), large enough for
+// few hand-offs between the threads. Memory is fixed whatever the file size.
 constexpr std::size_t kBlocks = 4;
-constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kBlockBytes = 256 << 10;
 
 // Whole reads to a block, as many as fit in kBlockBytes, at least one.
 std::size_t BlockCapacity(std::size_t readSize)
