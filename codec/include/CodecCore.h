@@ -5,6 +5,7 @@
 
 #include "ByteStreams.h"
 #include "EInOutError.h"
+#include "EStopped.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 //   - EInOutError 100 "Read beyond end of file" when the source gives no byte at all;
 //   - the EInOutError of a failing read or write; every pair made before a failing read is given
 //     to the sink first;
+//   - EStopped when options.observer asks for a stop, before a read; what was made is dropped;
 //   - std::invalid_argument for a block size of 0 or a level that this processor does not run.
 StreamSizes PackStream(ByteSource& source, ByteSink& sink, const StreamOptions& options = {});
 

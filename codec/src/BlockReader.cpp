@@ -1,12 +1,16 @@
 #include "BlockReader.h"
 
+#include "EStopped.h"
+
 #include <cstring>
 #include <stdexcept>
 
-BlockReader::BlockReader(ByteSource& source, std::size_t block)
+BlockReader::BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer, std::int64_t sourceSize)
     : source_(source)
     , block_(block)
     , buffer_(new std::uint8_t[block + kMostKept])
+    , observer_(observer)
+    , sourceSize_(sourceSize)
 {
     if (block == 0) {
         throw std::invalid_argument("The read block size must be at least 1");
@@ -15,11 +19,18 @@ BlockReader::BlockReader(ByteSource& source, std::size_t block)
 
 std::size_t BlockReader::Refill(std::size_t keep)
 {
+    // One test of a pointer per block: the observer costs nothing when there is none.
+    if (observer_ != nullptr && observer_->StopRequested()) {
+        throw EStopped();
+    }
     if (keep > 0) {
         std::memmove(buffer_.get(), buffer_.get() + size_ - keep, keep);
     }
     const std::size_t got = source_.Read(buffer_.get() + keep, block_);
     size_ = keep + got;
     total_ += static_cast<std::int64_t>(got);
+    if (observer_ != nullptr) {
+        observer_->Progress(total_, sourceSize_);
+    }
     return got;
 }

@@ -10,7 +10,9 @@
 class BlockReader {
 public:
     // Every read asks the source for block bytes (block >= 1).
-    BlockReader(ByteSource& source, std::size_t block);
+    // An observer, when given, is told the progress after each read and asked before each
+    // whether to stop (EStopped).
+    BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer = nullptr, std::int64_t sourceSize = -1);
 
     const std::uint8_t* Data() const { return buffer_.get(); }
     std::size_t Size() const { return size_; }
@@ -19,6 +21,7 @@ public:
 
     // Moves the last keep bytes of the buffer (keep <= 1) to its front and reads more after them.
     // Returns how many bytes were read: 0 only at the end of the source.
+    // Raises EStopped when the observer asks for a stop.
     std::size_t Refill(std::size_t keep);
 
 private:
@@ -29,4 +32,6 @@ private:
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t size_ = 0;
     std::int64_t total_ = 0;
+    WorkObserver* observer_;
+    std::int64_t sourceSize_;
 };

@@ -2,8 +2,15 @@
 
 #include "CodecCore.h"
 #include "CodecFile.h"
+#include "Overlapped.h"
 
 namespace {
+
+// Below this size the threads cost more than overlapping saves: on a 2-core machine shared with
+// other work, paired runs of packing text took 1.4 to 1.9 times as long overlapped at 64 KiB to
+// 16 MiB (each hand-off may wait for the other thread to be scheduled), and came out between
+// 0.88 and 1.18 times at 128 MiB depending on the kind.
+constexpr std::int64_t kOverlapFrom = std::int64_t{64} << 20;
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
 void CheckName(const std::string& name)
@@ -17,12 +24,12 @@ void CheckName(const std::string& name)
 // and only then cuts it to length 0, so a refused file is never damaged.
 // The first check also covers a source that may not be opened for writing, which would
 // otherwise fail as "File access denied" without saying why.
-CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
+CodecFile CreateTarget(const std::string& targetName, const CodecFile& source, WorkObserver* observer)
 {
     if (source.IsSameFileAs(targetName)) {
         throw EInOutError::SameFile();
     }
-    CodecFile target = CodecFile::OpenForWriting(targetName);
+    CodecFile target = CodecFile::OpenForWriting(targetName, observer);
     if (target.IsSameFileAs(source)) {
         throw EInOutError::SameFile();
     }
@@ -35,32 +42,61 @@ CodecFile CreateTarget(const std::string& targetName, const CodecFile& source)
 // given back are the bytes read and written, counted: the size a file system reports is no
 // truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
 // read. On a failure the stream has given the target what it made until then, and the files
-// close as the stack unwinds: target first, then source.
-StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, KernelLevel level,
-                     StreamSizes (*stream)(ByteSource&, ByteSink&, const StreamOptions&))
+// close as the stack unwinds: target first, then source. A stop once the target was created or
+// cut removes it, as it holds only a fragment. Only a regular source is read ahead, and only a
+// regular target written behind; pipes and devices are read and written in turn.
+StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, StreamOptions options, Stream stream)
 {
     CheckName(sourceName);
     CheckName(targetName);
-    CodecFile source = CodecFile::OpenForReading(sourceName);
-    CodecFile target = CreateTarget(targetName, source);
+    CodecFile source = CodecFile::OpenForReading(sourceName, options.observer);
+    CodecFile target = CreateTarget(targetName, source, options.observer);
     source.AdviseSequential();
-    StreamOptions options;
-    options.level = level;
-    const StreamSizes sizes = stream(source, target, options);
+    options.sourceSize = source.Size();
+    const bool overlap =
+        source.Size() >= 0 && (options.overlap == FileOverlap::Always ||
+                               (options.overlap == FileOverlap::BySize && source.Size() >= kOverlapFrom));
+    StreamSizes sizes;
+    try {
+        sizes = overlap ? RunOverlapped(stream, source, target, target.Size() >= 0, options)
+                        : stream(source, target, options);
+    } catch (const EStopped&) {
+        target.RemoveIfStill(targetName);
+        throw;
+    }
     target.Close();
     source.Close();
     return sizes;
 }
 
+StreamOptions WithLevel(KernelLevel level, WorkObserver* observer)
+{
+    StreamOptions options;
+    options.level = level;
+    options.observer = observer;
+    return options;
+}
+
 } // namespace
 
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level,
+                   WorkObserver* observer)
 {
-    const StreamSizes sizes = Transfer(sourceName, targetName, level, PackStream);
+    return PackFile(sourceName, targetName, WithLevel(level, observer));
+}
+
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options)
+{
+    const StreamSizes sizes = Transfer(sourceName, targetName, options, PackStream);
     return {sizes.written, sizes.read};
 }
 
-void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
+void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level, WorkObserver* observer)
 {
-    Transfer(packedName, targetName, level, UnpackStream);
+    UnpackFile(packedName, targetName, WithLevel(level, observer));
+}
+
+void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options)
+{
+    Transfer(packedName, targetName, options, UnpackStream);
 }

@@ -3,6 +3,7 @@
 #include "BlockReader.h"
 #include "BlockWriter.h"
 #include "Kernels.h"
+#include "PackLoops.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +11,13 @@
 namespace {
 
 // Runs one of the two streams below between the source and the sink. On a failure, what the
-// stream made until then is given to the sink first.
+// stream made until then is given to the sink first; on a stop (EStopped) it is dropped, since
+// the caller throws away what was made.
 template <typename Stream>
 StreamSizes Run(ByteSource& source, ByteSink& sink, const StreamOptions& options, Stream stream)
 {
     const KernelSet& kernels = KernelsFor(options.level);
-    BlockReader in(source, options.readBlock);
+    BlockReader in(source, options.readBlock, options.observer, options.sourceSize);
     BlockWriter out(sink, options.writeBlock, kKernelRoom);
     try {
         stream(kernels, in, out);

@@ -1,9 +1,13 @@
 #include "CodecFile.h"
 
 #include "EInOutError.h"
+#include "EStopped.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +41,50 @@ int OpenRetrying(const std::string& name, int flags, mode_t mode)
     return fd;
 }
 
+// Well inside the 100 ms in which a stop must end a wait, for an observer with no descriptor.
+constexpr int kStopPollMs = 50;
+
+// Waits until fd (when >= 0) is ready for events, the observer's descriptor wakes, or the time is
+// up; raises EStopped once a stop is requested. Returns whether fd is ready.
+bool WaitOn(int fd, short events, WorkObserver& observer, const std::string& name)
+{
+    if (observer.StopRequested()) {
+        throw EStopped();
+    }
+    pollfd fds[2] = {};
+    nfds_t count = 0;
+    if (fd >= 0) {
+        fds[count++] = {fd, events, 0};
+    }
+    const int wake = observer.StopDescriptor();
+    if (wake >= 0) {
+        fds[count++] = {wake, POLLIN, 0};
+    }
+    const int ready = ::poll(fds, count, kStopPollMs);
+    if (ready < 0 && errno != EINTR) {
+        RaiseHostError(errno, name);
+    }
+    if (observer.StopRequested()) {
+        throw EStopped();
+    }
+    return fd >= 0 && ready > 0 && fds[0].revents != 0;
+}
+
+// Regular files go back to the plain path; they never block, so a failure here changes nothing.
+void ClearNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+}
+
+bool IsFifo(const std::string& name)
+{
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 } // namespace
 
 void RaiseHostError(int err, const std::string& name)
@@ -67,9 +115,10 @@ void RaiseHostError(int err, const std::string& name)
     }
 }
 
-CodecFile::CodecFile(int fd, const std::string& name)
+CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer)
     : fd_(fd)
     , name_(name)
+    , observer_(observer)
 {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
@@ -81,6 +130,7 @@ CodecFile::CodecFile(int fd, const std::string& name)
     device_ = info.st_dev;
     inode_ = info.st_ino;
     regular_ = S_ISREG(info.st_mode);
+    size_ = static_cast<std::int64_t>(info.st_size);
     if (S_ISDIR(info.st_mode)) {
         // Reading a folder would only fail later, after the target was created.
         ::close(fd_);
@@ -89,14 +139,46 @@ CodecFile::CodecFile(int fd, const std::string& name)
     }
 }
 
-CodecFile CodecFile::OpenForReading(const std::string& name)
+CodecFile CodecFile::OpenForReading(const std::string& name, WorkObserver* observer)
 {
-    return CodecFile(OpenRetrying(name, O_RDONLY, 0), name);
+    if (observer == nullptr) {
+        return CodecFile(OpenRetrying(name, O_RDONLY, 0), name, nullptr);
+    }
+    // A blocking open of a pipe waits for a writer that may never come, beyond any stop.
+    CodecFile file(OpenRetrying(name, O_RDONLY | O_NONBLOCK, 0), name, observer);
+    if (file.regular_) {
+        ClearNonBlocking(file.fd_);
+    } else {
+        file.WaitFor(POLLIN);
+    }
+    return file;
 }
 
-CodecFile CodecFile::OpenForWriting(const std::string& name)
+CodecFile CodecFile::OpenForWriting(const std::string& name, WorkObserver* observer)
 {
-    return CodecFile(OpenRetrying(name, O_WRONLY | O_CREAT, 0666), name);
+    if (observer == nullptr) {
+        return CodecFile(OpenRetrying(name, O_WRONLY | O_CREAT, 0666), name, nullptr);
+    }
+    int fd;
+    for (;;) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            break;
+        }
+        const int err = errno;
+        // A pipe with no reader refuses a non-blocking open; it is tried again until one comes.
+        if (err != EINTR && !(err == ENXIO && IsFifo(name))) {
+            RaiseHostError(err, name);
+        }
+        if (err == ENXIO) {
+            WaitOn(-1, 0, *observer, name);
+        }
+    }
+    CodecFile file(fd, name, observer);
+    if (file.regular_) {
+        ClearNonBlocking(file.fd_);
+    }
+    return file;
 }
 
 CodecFile::CodecFile(CodecFile&& other) noexcept
@@ -105,6 +187,8 @@ CodecFile::CodecFile(CodecFile&& other) noexcept
     , device_(other.device_)
     , inode_(other.inode_)
     , regular_(other.regular_)
+    , size_(other.size_)
+    , observer_(other.observer_)
 {
     other.fd_ = -1;
 }
@@ -156,6 +240,25 @@ void CodecFile::AdviseSequential()
     (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+void CodecFile::RemoveIfStill(const std::string& name) const
+{
+    if (!regular_) {
+        return;
+    }
+    // Through a symbolic link the file made is the one the link leads to, not the link.
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.c_str(), nullptr), &std::free);
+    struct stat info {};
+    if (resolved && ::lstat(resolved.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == device_ &&
+        info.st_ino == inode_) {
+        (void)::unlink(resolved.get()); // a file that cannot be removed stays as it would after a failure
+    }
+}
+
+void CodecFile::WaitFor(short events)
+{
+    while (!WaitOn(fd_, events, *observer_, name_)) {}
+}
+
 std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size)
 {
     for (;;) {
@@ -163,7 +266,9 @@ std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size)
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
-        if (errno != EINTR) {
+        if (errno == EAGAIN && observer_ != nullptr) {
+            WaitFor(POLLIN);
+        } else if (errno != EINTR) {
             RaiseHostError(errno, name_);
         }
     }
@@ -174,6 +279,10 @@ void CodecFile::Write(const std::uint8_t* data, std::size_t size)
     while (size > 0) {
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0) {
+            if (errno == EAGAIN && observer_ != nullptr) {
+                WaitFor(POLLOUT);
+                continue;
+            }
             if (errno == EINTR) {
                 continue;
             }

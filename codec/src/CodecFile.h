@@ -3,6 +3,7 @@
 // error numbers turned into the codec's I/O errors at the call that failed.
 
 #include "ByteStreams.h"
+#include "WorkObserver.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +13,18 @@
 // file called name (the name decides between "File not found" and "Invalid filename").
 [[noreturn]] void RaiseHostError(int err, const std::string& name);
 
+// With an observer, a file that is not regular (a pipe, a device) is used without blocking, and
+// every wait on it (for a writer or reader to come, for data or room) asks the observer whether to
+// stop and raises EStopped then. Regular files are read and written as without one.
 class CodecFile final : public ByteSource, public ByteSink {
 public:
-    // Opens an existing file for reading only. A folder is refused as access denied.
-    static CodecFile OpenForReading(const std::string& name);
+    // Opens an existing file for reading only. A folder is refused as access denied. With an
+    // observer, a pipe is opened at once and this waits until it has data or its writer is gone.
+    static CodecFile OpenForReading(const std::string& name, WorkObserver* observer = nullptr);
     // Opens or creates name for writing, without cutting it yet: the caller first checks that it
-    // is not the file being read, then calls Truncate.
-    static CodecFile OpenForWriting(const std::string& name);
+    // is not the file being read, then calls Truncate. With an observer, a pipe with no reader is
+    // tried again until a reader comes.
+    static CodecFile OpenForWriting(const std::string& name, WorkObserver* observer = nullptr);
 
     CodecFile(CodecFile&& other) noexcept;
     CodecFile& operator=(CodecFile&&) = delete;
@@ -34,6 +40,11 @@ public:
     void Truncate();
     // Tells the host that the file will be read once from start to end.
     void AdviseSequential();
+    // The size of a regular file when it was opened; -1 for any other kind.
+    std::int64_t Size() const { return regular_ ? size_ : -1; }
+    // Removes name when it is a regular file and still this one (same device and inode); a name
+    // that now leads elsewhere, or to no regular file, is left alone.
+    void RemoveIfStill(const std::string& name) const;
 
     // Reads up to size bytes; returns 0 only at the end of the file.
     std::size_t Read(std::uint8_t* data, std::size_t size) override;
@@ -43,11 +54,16 @@ public:
     void Close();
 
 private:
-    CodecFile(int fd, const std::string& name);
+    CodecFile(int fd, const std::string& name, WorkObserver* observer);
+
+    // Waits until the descriptor is ready for events or a stop is requested (EStopped).
+    void WaitFor(short events);
 
     int fd_;
     std::string name_;
     std::uint64_t device_;
     std::uint64_t inode_;
     bool regular_;
+    std::int64_t size_;
+    WorkObserver* observer_;
 };

@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "InjectedFaults.h"
 #include "ReferenceModel.h"
+#include "SameBytes.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -133,11 +134,15 @@ std::string TestName(const testing::TestParamInfo<FaultCase>& info)
     return name;
 }
 
-class FaultInjection : public testing::TestWithParam<FaultCase> {};
-
-TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
+// Runs the case on one path of the file operations, checks everything it must leave, and gives
+// back what the target holds afterwards.
+Bytes RunAndCheck(const FaultCase& c, FileOverlap overlap)
 {
-    const FaultCase& c = GetParam();
+    StreamOptions options;
+    options.overlap = overlap;
+    // libfiu shortens writes by a random amount; the same seed for each run makes both paths meet
+    // the same short write.
+    ::srandom(20261216);
     const bool packing = c.operation == Operation::Pack;
     const Bytes& input = packing ? PlainBytes() : PackedBytes();
     const Bytes& output = packing ? PackedBytes() : PlainBytes();
@@ -157,9 +162,9 @@ TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
         InjectedFaults faults(c.faults);
         try {
             if (packing) {
-                sizes = PackFile(source, target);
+                sizes = PackFile(source, target, options);
             } else {
-                UnpackFile(source, target);
+                UnpackFile(source, target, options);
             }
         } catch (const EInOutError& error) {
             raised = error;
@@ -226,6 +231,25 @@ TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
         }
         ADD_FAILURE() << "descriptor " << fd << " left open on " << path;
     }
+    return left;
+}
+
+class FaultInjection : public testing::TestWithParam<FaultCase> {};
+
+// Reading ahead and writing behind on threads of their own must leave exactly what doing every
+// step in turn leaves: the same calls of the host fail, so the same bytes reach the disk.
+TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
+{
+    const FaultCase& c = GetParam();
+    Bytes inTurn;
+    {
+        SCOPED_TRACE("in turn");
+        inTurn = RunAndCheck(c, FileOverlap::Never);
+    }
+    SCOPED_TRACE("overlapped");
+    const Bytes overlapped = RunAndCheck(c, FileOverlap::Always);
+    EXPECT_TRUE(SameBytes(inTurn, overlapped)) << "the paths leave different bytes";
+    EXPECT_EQ(overlapped.size(), inTurn.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codec, FaultInjection, testing::ValuesIn(Cases()), TestName);
@@ -239,7 +263,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "libfiu's POSIX preload library is not loaded: run this under `fiu-run -x`\n");
         return 1;
     }
-    // libfiu shortens writes by a random amount; a fixed seed makes every run the same.
-    ::srandom(20261216);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,5 @@
 // Measures the peak resident memory of one packing or unpacking:
-//   codec_probe pack|unpack <source> <target>
+//   codec_probe [--single-thread|--overlap] pack|unpack <source> <target>
 // prints the peak in KiB and exits with 0 when the operation succeeded.
 //
 // The operation runs in a child forked from this small process and is measured by wait4. A
@@ -17,13 +17,13 @@
 
 namespace {
 
-int RunOperation(const std::string& operation, const char* source, const char* target)
+int RunOperation(const std::string& operation, const char* source, const char* target, const StreamOptions& options)
 {
     try {
         if (operation == "pack") {
-            PackFile(source, target);
+            PackFile(source, target, options);
         } else {
-            UnpackFile(source, target);
+            UnpackFile(source, target, options);
         }
     } catch (const EInOutError& error) {
         std::fprintf(stderr, "%d %s\n", error.Code(), error.what());
@@ -39,9 +39,18 @@ int main(int argc, char** argv)
     // Write failures are reported as I/O errors, not by a signal that ends the process.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::string operation = argc == 4 ? argv[1] : "";
+    StreamOptions options;
+    int first = 1;
+    if (argc > first && std::string(argv[first]) == "--single-thread") {
+        options.overlap = FileOverlap::Never;
+        ++first;
+    } else if (argc > first && std::string(argv[first]) == "--overlap") {
+        options.overlap = FileOverlap::Always;
+        ++first;
+    }
+    const std::string operation = argc == first + 3 ? argv[first] : "";
     if (operation != "pack" && operation != "unpack") {
-        std::fprintf(stderr, "usage: codec_probe pack|unpack <source> <target>\n");
+        std::fprintf(stderr, "usage: codec_probe [--single-thread|--overlap] pack|unpack <source> <target>\n");
         return 2;
     }
     const pid_t worker = ::fork();
@@ -51,7 +60,7 @@ int main(int argc, char** argv)
     }
     if (worker == 0) {
         std::fflush(stderr);
-        ::_exit(RunOperation(operation, argv[2], argv[3]));
+        ::_exit(RunOperation(operation, argv[first + 1], argv[first + 2], options));
     }
     int status = 0;
     rusage usage{};

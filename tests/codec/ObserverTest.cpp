@@ -1,0 +1,267 @@
+// Following and stopping the file operations: progress, a stop between blocks or while a pipe
+// delivers nothing, and what a stop leaves on disk. At every level of loops this processor runs.
+
+#include "Codec.h"
+#include "CodecCases.h"
+#include "FilePaths.h"
+#include "Files.h"
+#include "ReferenceModel.h"
+#include "SameBytes.h"
+#include "ScratchDirTest.h"
+#include "StopFlag.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Far above the 100 ms that a stop may take to wake a wait, so a loaded machine does not fail it;
+// a wait that ignores the stop never ends at all.
+constexpr auto kWakeBound = std::chrono::seconds(2);
+
+// Records every progress report and may act on the nth one (stop, or change the disk).
+class Recorder : public StopFlag {
+public:
+    void Progress(std::int64_t done, std::int64_t total) override
+    {
+        reports.emplace_back(done, total);
+        if (onReport) {
+            onReport(reports.size());
+        }
+    }
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    std::function<void(std::size_t count)> onReport;
+};
+
+// Stops like StopFlag but may give no descriptor, so that waits must look at the request by
+// themselves; counts the reports where another thread may read them.
+class WaitObserver : public StopFlag {
+public:
+    explicit WaitObserver(bool withDescriptor)
+        : withDescriptor_(withDescriptor)
+    {}
+
+    void Progress(std::int64_t, std::int64_t) override { ++reports; }
+    int StopDescriptor() override { return withDescriptor_ ? StopFlag::StopDescriptor() : -1; }
+
+    std::atomic<int> reports{0};
+
+private:
+    bool withDescriptor_;
+};
+
+struct Operation {
+    const char* name;
+    std::function<void(const std::string&, const std::string&, const StreamOptions&)> run;
+    std::function<Bytes(std::size_t size)> makeSource;
+};
+
+const Operation kOperations[] = {
+    {"Pack",
+     [](const std::string& source, const std::string& target, const StreamOptions& options) {
+         PackFile(source, target, options);
+     },
+     [](std::size_t size) {
+         std::mt19937 random(7);
+         Bytes plain(size);
+         for (std::size_t i = 0; i < size; ++i) {
+             plain[i] = static_cast<std::uint8_t>(random() % 3); // short runs of three values
+         }
+         return plain;
+     }},
+    {"Unpack",
+     [](const std::string& source, const std::string& target, const StreamOptions& options) {
+         UnpackFile(source, target, options);
+     },
+     [](std::size_t size) { return RandomPairs(size); }},
+};
+
+// Several read blocks of 64 KiB and a part of one.
+constexpr std::size_t kSourceSize = 5 * 64 * 1024 + 1000;
+
+// On both paths of the file operations: the observer is called on the caller's thread either way.
+class Observed : public ScratchDirTest,
+                 public ::testing::WithParamInterface<std::tuple<Operation, KernelLevel, FileOverlap>> {
+protected:
+    const Operation& Op() const { return std::get<0>(GetParam()); }
+    KernelLevel Level() const { return std::get<1>(GetParam()); }
+    StreamOptions Options(WorkObserver* observer) const
+    {
+        StreamOptions options = On(std::get<2>(GetParam()));
+        options.level = Level();
+        options.observer = observer;
+        return options;
+    }
+};
+
+std::string ParamName(const ::testing::TestParamInfo<Observed::ParamType>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::string(KernelLevelName(std::get<1>(info.param))) +
+           "_" + PathName(std::get<2>(info.param));
+}
+
+TEST_P(Observed, ProgressGrowsToTheSourceSizeAndTheResultIsUnchanged)
+{
+    const Bytes source = Op().makeSource(kSourceSize);
+    WriteBytes(Path("source"), source);
+    Op().run(Path("source"), Path("plain-run"), Options(nullptr));
+
+    Recorder recorder;
+    Op().run(Path("source"), Path("observed-run"), Options(&recorder));
+
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("plain-run")), ReadBytes(Path("observed-run"))));
+    ASSERT_GE(recorder.reports.size(), 6U);
+    std::int64_t last = 0;
+    for (const auto& [done, total] : recorder.reports) {
+        EXPECT_EQ(total, static_cast<std::int64_t>(kSourceSize));
+        EXPECT_GE(done, last);
+        last = done;
+    }
+    EXPECT_EQ(last, static_cast<std::int64_t>(kSourceSize));
+}
+
+// The target is removed whether the operation created it or cut an existing file.
+TEST_P(Observed, StopBetweenBlocksEndsTheWorkAndRemovesTheFragment)
+{
+    const Bytes source = Op().makeSource(kSourceSize);
+    WriteBytes(Path("source"), source);
+    WriteBytes(Path("existing"), Bytes(100, 'x'));
+    for (const std::string target : {"new", "existing"}) {
+        SCOPED_TRACE(target);
+        Recorder recorder;
+        recorder.onReport = [&](std::size_t count) {
+            if (count == 3) {
+                recorder.Request();
+            }
+        };
+        EXPECT_THROW(Op().run(Path("source"), Path(target), Options(&recorder)), EStopped);
+        EXPECT_EQ(recorder.reports.size(), 3U) << "the work went on after the stop";
+        EXPECT_FALSE(Exists(Path(target)));
+        EXPECT_TRUE(SameBytes(source, ReadBytes(Path("source"))));
+    }
+}
+
+TEST_P(Observed, TargetReplacedDuringTheWorkIsNotRemoved)
+{
+    WriteBytes(Path("source"), Op().makeSource(kSourceSize));
+    const Bytes other(10, 'o');
+    WriteBytes(Path("other"), other);
+    Recorder recorder;
+    recorder.onReport = [&](std::size_t count) {
+        if (count == 2) {
+            ASSERT_EQ(std::rename(Path("other").c_str(), Path("target").c_str()), 0);
+            recorder.Request();
+        }
+    };
+    EXPECT_THROW(Op().run(Path("source"), Path("target"), Options(&recorder)), EStopped);
+    EXPECT_TRUE(SameBytes(other, ReadBytes(Path("target"))));
+}
+
+// A failure is no stop: what was written stays, as without an observer.
+TEST_P(Observed, FailureKeepsWhatWasWritten)
+{
+    WriteBytes(Path("source"), Hex("03 61 05"));
+    Recorder recorder;
+    try {
+        UnpackFile(Path("source"), Path("target"), Options(&recorder));
+        FAIL() << "an odd length unpacked";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), 100);
+    }
+    EXPECT_TRUE(SameBytes(Hex("61 61 61"), ReadBytes(Path("target"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Observed,
+                         ::testing::Combine(::testing::ValuesIn(kOperations),
+                                            ::testing::ValuesIn(SupportedKernelLevels()),
+                                            ::testing::ValuesIn(kFilePaths)),
+                         ParamName);
+
+// Where a pipe delivers nothing: the source with no writer (at open, or after some data), or the
+// target with no reader.
+enum class Stall {
+    SourceOpen,
+    SourceRead,
+    TargetOpen
+};
+
+struct StallRow {
+    const char* name;
+    Stall stall;
+    bool withDescriptor; // the observer gives a descriptor that wakes the wait
+};
+
+const StallRow kStalls[] = {
+    {"SourceOpen_Woken", Stall::SourceOpen, true},   {"SourceRead_Woken", Stall::SourceRead, true},
+    {"TargetOpen_Woken", Stall::TargetOpen, true},   {"SourceOpen_Polled", Stall::SourceOpen, false},
+    {"SourceRead_Polled", Stall::SourceRead, false},
+};
+
+class StalledPipe : public ScratchDirTest, public ::testing::WithParamInterface<std::tuple<StallRow, KernelLevel>> {};
+
+TEST_P(StalledPipe, StopWakesTheWait)
+{
+    const auto& [row, level] = GetParam();
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    WriteBytes(Path("plain"), Bytes(1000, 'p'));
+    const bool pipeIsSource = row.stall != Stall::TargetOpen;
+    const std::string source = pipeIsSource ? Path("pipe") : Path("plain");
+    const std::string target = pipeIsSource ? Path("target") : Path("pipe");
+
+    // A writer that gives a few bytes and then nothing, holding the pipe open.
+    std::promise<void> writerDone;
+    std::thread writer;
+    if (row.stall == Stall::SourceRead) {
+        writer = std::thread([&] {
+            const int fd = ::open(Path("pipe").c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)::write(fd, "aaaa", 4);
+                writerDone.get_future().wait();
+                ::close(fd);
+            }
+        });
+    }
+
+    WaitObserver observer(row.withDescriptor);
+    auto work = std::async(std::launch::async, [&] { PackFile(source, target, level, &observer); });
+    if (row.stall == Stall::SourceRead) {
+        // The work is stalled once it has reported the bytes it got.
+        while (observer.reports == 0 && work.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {}
+    }
+    ASSERT_EQ(work.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "did not wait";
+
+    const Clock::time_point stopped = Clock::now();
+    observer.Request();
+    const std::future_status status = work.wait_for(kWakeBound);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped);
+    writerDone.set_value();
+    if (writer.joinable()) {
+        writer.join();
+    }
+    ASSERT_EQ(status, std::future_status::ready) << "the stop did not wake the wait";
+    EXPECT_THROW(work.get(), EStopped);
+    RecordProperty("stop_to_end_ms", static_cast<int>(took.count()));
+    EXPECT_FALSE(Exists(Path("target")));
+    EXPECT_TRUE(SameBytes(Bytes(1000, 'p'), ReadBytes(Path("plain"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StalledPipe,
+                         ::testing::Combine(::testing::ValuesIn(kStalls), ::testing::ValuesIn(SupportedKernelLevels())),
+                         [](const ::testing::TestParamInfo<StalledPipe::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::string(KernelLevelName(std::get<1>(info.param)));
+                         });
+
+} // namespace
