@@ -3,6 +3,8 @@
 #include "CodecCore.h"
 #include "CodecFile.h"
 
+#include <csignal>
+
 namespace {
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
@@ -68,6 +70,12 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName,
 {
     const StreamSizes sizes = Transfer(sourceName, targetName, level, observer, PackStream);
     return {sizes.written, sizes.read};
+}
+
+void IgnoreWriteSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level, WorkObserver* observer)

@@ -8,7 +8,6 @@
 
 #include "Codec.h"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -37,8 +36,7 @@ int RunOperation(const std::string& operation, const char* source, const char* t
 int main(int argc, char** argv)
 {
     // Write failures are reported as I/O errors, not by a signal that ends the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreWriteSignals();
     const std::string operation = argc == 4 ? argv[1] : "";
     if (operation != "pack" && operation != "unpack") {
         std::fprintf(stderr, "usage: codec_probe pack|unpack <source> <target>\n");

@@ -1,5 +1,6 @@
 #include "AccessibleEventLog.h"
 #include "Bytes.h"
+#include "Codec.h"
 #include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
 #include "Files.h"
@@ -841,6 +842,7 @@ void TestPackerWindow::closingWindowDuringWorkEndsProgram()
 
 int main(int argc, char** argv)
 {
+    IgnoreWriteSignals(); // as the program does
     TApplication app(argc, argv);
     app.Initialize();
     // The dialog that the test drives is Qt's own, whatever the desktop offers.
