@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "EInOutError.h"
+#include "LongWorkObserver.h"
 #include "TApplication.h"
 #include "TBusyCursor.h"
 
@@ -34,11 +35,16 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::Komprimator(QObject* /*Sender*/)
 {
+    const std::string source = HostFileName(EditRozbaleny);
+    const std::string target = HostFileName(EditSbaleny);
     PackSizes sizes{};
     {
         // Until the file work is done; the normal cursor is back before the ratio shows.
         const TBusyCursor busy;
-        sizes = PackFile(HostFileName(EditRozbaleny), HostFileName(EditSbaleny));
+        sizes = RunLongWork([&](TLongWork& work) {
+            LongWorkObserver observer(work);
+            return PackFile(source, target, BestKernelLevel(), &observer);
+        });
     }
     const std::string ratio = RatioText(sizes.packed, sizes.plain);
     EditProc->setText(QString::fromLatin1(ratio.data(), qsizetype(ratio.size())));
@@ -46,8 +52,13 @@ void TForm1::Komprimator(QObject* /*Sender*/)
 
 void TForm1::Dekomprimator(QObject* /*Sender*/)
 {
+    const std::string packed = HostFileName(EditSbaleny);
+    const std::string target = HostFileName(EditRozbaleny);
     const TBusyCursor busy;
-    UnpackFile(HostFileName(EditSbaleny), HostFileName(EditRozbaleny));
+    RunLongWork([&](TLongWork& work) {
+        LongWorkObserver observer(work);
+        UnpackFile(packed, target, BestKernelLevel(), &observer);
+    });
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)

@@ -42,7 +42,7 @@ struct PackSizes {
 // No file stays open after a return or a raise. Memory use does not grow with the file size.
 // A write to a pipe whose reader has gone, or past the process's file-size limit, raises SIGPIPE
 // or SIGXFSZ, whose default action ends the process. A caller that wants the EInOutError instead
-// ("I/O error 32", "Disk full") ignores both signals when it starts; the programs do.
+// ("I/O error 32", "Disk full") calls IgnoreWriteSignals when it starts; the programs do.
 // The inner loops are those of level, by default the best that this processor runs.
 // An observer, when given, is told the progress (bytes of the source read, and the source's size
 // when it is a regular file) and may stop the work between blocks, or while a pipe or device on
@@ -56,6 +56,10 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName,
 // reading and writing run on threads of their own beside the loops (the files and what they
 // hold after a success, a failure or a stop are the same either way).
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options);
+
+// Sets SIGPIPE and SIGXFSZ to be ignored for the whole process, so that such writes fail with
+// their EInOutError instead of ending it.
+void IgnoreWriteSignals();
 
 // Unpacks the packed file packedName into targetName (created, or cut to length 0).
 // Steps, in order: open the packed file for reading; create the target; for each pair, read the

@@ -4,6 +4,8 @@
 #include "CodecFile.h"
 #include "Overlapped.h"
 
+#include <csignal>
+
 namespace {
 
 // Below this size the threads cost more than overlapping saves: on a 2-core machine shared with
@@ -89,6 +91,12 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName,
 {
     const StreamSizes sizes = Transfer(sourceName, targetName, options, PackStream);
     return {sizes.written, sizes.read};
+}
+
+void IgnoreWriteSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level, WorkObserver* observer)

@@ -17,7 +17,6 @@
 #include <QTranslator>
 #include <QtGlobal>
 
-#include <csignal>
 #include <stdexcept>
 #include <string>
 
@@ -53,10 +52,6 @@ TApplication::TApplication(int& argc, char** argv)
         throw std::logic_error("There is already an application object");
     }
     Application = this;
-    // A write to a pipe whose reader has gone, or past the file-size limit, then fails with an
-    // error the error box shows, instead of a signal that ends the program without a word.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
     title_ = ProgramTitle(applicationFilePath(), QLocale::system());
     // The loop ends with the main form, not with whichever window happens to close last.
     setQuitOnLastWindowClosed(false);

@@ -1,15 +1,19 @@
 #include "TForm.h"
 
 #include "ControlFactory.h"
+#include "EAbort.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
 #include "EventBinding.h"
 #include "FormOwner.h"
 #include "ProgramTitle.h"
+#include "TProgressWindow.h"
+#include "TStopSignals.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -19,13 +23,18 @@
 #include <QMetaProperty>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <exception>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -130,6 +139,36 @@ void ScaleOwnMeasures(QObject* control, const FormScale& scale)
     if (index >= 0) {
         meta->method(index).invoke(control, Qt::DirectConnection, Q_ARG(int, scale.TextHeight()),
                                    Q_ARG(int, FormScale::kDesignTextHeight));
+    }
+}
+
+// How long a close waits for stopped work before the program ends without it.
+constexpr int kCloseWaitMs = 1000;
+
+// What the user does to a control, by any device; a swallowed event starts nothing, now or later.
+bool IsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -386,10 +425,15 @@ void TForm::RunCreationHandler()
 
 void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
 {
+    // Input is swallowed meanwhile, but an assistive tool presses a button without any event.
+    if (longWork_ != nullptr) {
+        return;
+    }
     try {
         if (!handler.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender))) {
             throw std::logic_error("The handler " + handler.methodSignature().toStdString() + " could not be called");
         }
+    } catch (const EAbort&) { // NOLINT(bugprone-empty-catch): stopped by the user, nothing to show
     } catch (const std::exception& error) {
         ReportException(error);
     } catch (...) {
@@ -468,8 +512,89 @@ WindowPlacement TForm::PlaceOnScreen(const QMargins& frame) const
     return PlaceWindow(QRect(designedPlace_, OuterSize()), frame, screen ? screen->availableGeometry() : QRect());
 }
 
+void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
+{
+    if (longWork_ != nullptr) {
+        throw std::logic_error("Long work is already running on this form");
+    }
+    TLongWork state;
+    std::exception_ptr failure;
+    std::atomic<bool> finished{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work(state);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Leaves the loop with the work unfinished, when a close has waited long enough.
+    QTimer closeWait;
+    closeWait.setSingleShot(true);
+    connect(&closeWait, &QTimer::timeout, &loop, &QEventLoop::quit);
+    closeWait_ = &closeWait;
+    longWork_ = &state;
+    closeAfterWork_ = false;
+    {
+        const TStopSignals stopSignals;
+        connect(&stopSignals, &TStopSignals::Received, this, &TForm::StopWorkAndClose);
+        const TProgressWindow progress(this, state);
+        qApp->installEventFilter(this);
+        loop.exec();
+        qApp->removeEventFilter(this);
+    }
+    longWork_ = nullptr;
+    closeWait_ = nullptr;
+    if (!finished.load()) {
+        // Only a close gives up waiting: the work is stuck in a call that no stop reaches, and
+        // would outlive what it uses here, so the program ends at once.
+        std::_Exit(EXIT_FAILURE);
+    }
+    worker.join();
+    if (closeAfterWork_) {
+        close();
+        throw EAbort();
+    }
+    if (failure && state.StopRequested()) {
+        throw EAbort();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TForm::StopWorkAndClose()
+{
+    if (longWork_ == nullptr) {
+        close();
+        return;
+    }
+    if (closeAfterWork_) {
+        return;
+    }
+    closeAfterWork_ = true;
+    longWork_->RequestStop();
+    closeWait_->start(kCloseWaitMs);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (longWork_ != nullptr && IsInput(event->type()) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm::closeEvent(QCloseEvent* event)
 {
+    if (longWork_ != nullptr) {
+        event->ignore();
+        StopWorkAndClose();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted() && owner_) {
         owner_->FormClosed(this);

@@ -3,6 +3,8 @@
 # from EditProc, unpacks, sees the error box for a missing file, closes it, and quits with "Konec".
 # Then the write failures that would end a process by a signal (a pipe whose reader has gone, a
 # file-size limit): each must show its error box, read back with Ctrl+C, and leave the window going.
+# Last, long work: a pipe source that gives a little and then nothing. The progress window shows;
+# Cancel in it, and then SIGTERM, each stop the work and leave no target.
 # Usage: runpack_e2e.sh BIN_DIR
 set -euo pipefail
 
@@ -158,4 +160,47 @@ status=0
 wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "runpack exited with $status"
+# progress_window: the second visible window titled like the packer window, once it shows.
+progress_window() {
+  local found
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name '^Komprese dat$' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  fail "no progress window"
+}
+
+mkfifo slow.fifo
+exec 3<>slow.fifo # held open here, so the source never ends
+printf 'aaaa' >&3
+"$program" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+type_into $EDIT_ROZBALENY slow.fifo
+type_into $EDIT_SBALENY slow.rle
+click $BUTTON1
+progress=$(progress_window)
+[ -e slow.rle ] || fail "no target while the work runs"
+# Cancel is the progress window's one button, and has the focus.
+xdotool windowfocus --sync "$progress"
+xdotool key --clearmodifiers space
+timeout 5 bash -c "while xdotool search --onlyvisible --name '^Komprese dat\$' | grep -vqx '$window'; do sleep 0.05; done" ||
+  fail "the progress window stayed after Cancel"
+[ ! -e slow.rle ] || fail "Cancel left the target"
+kill -0 "$pid" 2>/dev/null || fail "runpack ended on Cancel"
+wait_for_edit $EDIT_PROC "0"
+
+printf 'a' >&3
+click $BUTTON1
+progress_window >/dev/null
+[ -e slow.rle ] || fail "no target while the work runs"
+kill -TERM "$pid"
+timeout 5 tail --pid="$pid" -f /dev/null || fail "runpack still runs after SIGTERM"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "runpack exited with $status after SIGTERM"
+[ ! -e slow.rle ] || fail "SIGTERM left the target"
+exec 3>&-
 echo "runpack_e2e: PASS"

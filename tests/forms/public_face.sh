@@ -11,7 +11,7 @@ forms_library=$2
 shift 2
 
 # The test's own statement of what a window may use.
-public=" TApplication.h TForm.h FormScale.h ErrorBox.h TBusyCursor.h "
+public=" TApplication.h TForm.h FormScale.h TLongWork.h ErrorBox.h TBusyCursor.h "
 public+=" TButton.h TEdit.h TOpenDialog.h TStaticText.h TStringGrid.h GridAxis.h CodeText.h "
 icon_symbol=qInitResources_mainicon
 failures=0

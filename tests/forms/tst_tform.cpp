@@ -665,9 +665,9 @@ void TestTForm::editPastesFirstLineOnly()
     QApplication::clipboard()->setText(clipboard);
 
     if (how == "Ctrl+V") {
-        QTest::keyClick(form.Edit1, Qt::Key_V, Qt::ControlModifier);
+        PressKeys(form.Edit1, {Qt::ControlModifier | Qt::Key_V});
     } else if (how == "Shift+Insert") {
-        QTest::keyClick(form.Edit1, Qt::Key_Insert, Qt::ShiftModifier);
+        PressKeys(form.Edit1, {Qt::ShiftModifier | Qt::Key_Insert});
     } else {
         const QPoint middle = form.Edit1->rect().center();
         QContextMenuEvent request(QContextMenuEvent::Mouse, middle, form.Edit1->mapToGlobal(middle));

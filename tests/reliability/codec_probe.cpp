@@ -8,7 +8,6 @@
 
 #include "Codec.h"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -37,8 +36,7 @@ int RunOperation(const std::string& operation, const char* source, const char* t
 int main(int argc, char** argv)
 {
     // Write failures are reported as I/O errors, not by a signal that ends the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreWriteSignals();
     StreamOptions options;
     int first = 1;
     if (argc > first && std::string(argv[first]) == "--single-thread") {

@@ -1,5 +1,6 @@
 #include "AccessibleEventLog.h"
 #include "Bytes.h"
+#include "Codec.h"
 #include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
 #include "Files.h"
@@ -25,14 +26,18 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -91,6 +96,64 @@ QList<QJsonObject> TabStops()
     return stops;
 }
 
+// A pipe that a thread feeds in steps: the first bytes once the handler has it open, the rest
+// and the end only when the test says so. Until then the handler's work waits on it.
+class SlowPipe {
+public:
+    SlowPipe(const QString& path, Bytes first)
+        : path_(QFile::encodeName(path))
+    {
+        QFile::remove(path);
+        created_ = ::mkfifo(path_.constData(), 0600) == 0;
+        writer_ = std::thread([this, first = std::move(first), release = release_.get_future()] {
+            const QDeadlineTimer deadline(10000);
+            int fd = -1;
+            while ((fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && !deadline.hasExpired()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (fd < 0) {
+                return;
+            }
+            (void)::write(fd, first.data(), first.size());
+            release.wait();
+            // A reader that has gone makes this fail (EPIPE; the application ignores SIGPIPE).
+            (void)::write(fd, rest_.data(), rest_.size());
+            ::close(fd);
+        });
+    }
+    SlowPipe(const SlowPipe&) = delete;
+    SlowPipe& operator=(const SlowPipe&) = delete;
+    ~SlowPipe()
+    {
+        Finish({});
+        writer_.join();
+    }
+
+    bool Created() const { return created_; }
+    // Writes rest and closes the pipe, which ends the source.
+    void Finish(const Bytes& rest)
+    {
+        if (!finished_) {
+            finished_ = true;
+            rest_ = rest;
+            release_.set_value();
+        }
+    }
+
+private:
+    QByteArray path_;
+    bool created_ = false;
+    bool finished_ = false;
+    Bytes rest_;
+    std::promise<void> release_;
+    std::thread writer_;
+};
+
+QPushButton* CancelButton(QProgressDialog* dialog)
+{
+    return dialog->findChild<QPushButton*>();
+}
+
 } // namespace
 
 // The packer's window as the program builds it, driven like a user would. Every test gets a
@@ -124,7 +187,14 @@ private slots:
     void busyCursorWhileFileWorkRuns();
     void dialogRemembersNameAcrossBothButtons();
     void cancelledDialogLeavesEdit();
+    void progressWindowOnlyForLongWork_data();
+    void progressWindowOnlyForLongWork();
+    void stopLeavesNoTargetAndRatio_data();
+    void stopLeavesNoTargetAndRatio();
+    void failureDuringLongWorkShowsErrorBox();
     void konecEndsTheLoop();
+    // Last: it ends the application's loop for good.
+    void closingWindowDuringWorkEndsProgram();
 
 private:
     static void TypeInto(TEdit* edit, const QString& text);
@@ -655,8 +725,178 @@ void TestPackerWindow::konecEndsTheLoop()
     QVERIFY(Application->Terminated());
 }
 
+void TestPackerWindow::progressWindowOnlyForLongWork_data()
+{
+    QTest::addColumn<bool>("packing");
+    QTest::addColumn<bool>("longWork");
+    QTest::newRow("short Komprimovat") << true << false;
+    QTest::newRow("short Dekomprimovat") << false << false;
+    QTest::newRow("long Komprimovat") << true << true;
+    QTest::newRow("long Dekomprimovat") << false << true;
+}
+
+// The source is a pipe: it ends at once (short work) or only once the progress window is seen.
+// Meanwhile a click and an assistive tool's press on the buttons start nothing, then or later.
+void TestPackerWindow::progressWindowOnlyForLongWork()
+{
+    QFETCH(bool, packing);
+    QFETCH(bool, longWork);
+    const QString written = FilePath(packing ? "packed.rle" : "unpacked.bin");
+    SlowPipe pipe(FilePath("slow.fifo"), packing ? Repeated(4096, 'A') : Hex("04 41"));
+    QVERIFY(pipe.Created());
+    (packing ? Form1->EditRozbaleny : Form1->EditSbaleny)->setText(FilePath("slow.fifo"));
+    (packing ? Form1->EditSbaleny : Form1->EditRozbaleny)->setText(written);
+    Form1->EditProc->setText("0");
+    if (!longWork) {
+        pipe.Finish({});
+    }
+    int ratioChanges = 0;
+    connect(Form1->EditProc, &QLineEdit::textChanged, [&] { ++ratioChanges; });
+
+    QElapsedTimer clock;
+    qint64 shownAfterMs = -1;
+    QString label;
+    int maximum = -1;
+    QString cancelText;
+    bool modal = true;
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog* dialog) {
+        shownAfterMs = clock.elapsed();
+        QTRY_VERIFY(!dialog->labelText().isEmpty());
+        label = dialog->labelText();
+        maximum = dialog->maximum();
+        cancelText = CancelButton(dialog) ? CancelButton(dialog)->text() : QString();
+        modal = QApplication::activeModalWidget() != nullptr;
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Form1->Button2);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // The press is animated: its click comes once the button is up again.
+        QTRY_VERIFY(!Form1->Button2->isDown());
+        pipe.Finish({});
+    });
+    ModalWatcher<QMessageBox> noBox([](QMessageBox* box) { PressKeys(box, {Qt::Key_Return}); });
+    clock.start();
+    QTest::mouseClick(packing ? Form1->Button1 : Form1->Button2, Qt::LeftButton);
+    QTest::qWait(50); // a click queued during the work would run now
+
+    QCOMPARE(progress.Seen(), longWork);
+    QVERIFY(!noBox.Seen());
+    QCOMPARE(ReadBytes(written.toStdString()), packing ? Hex("FF 41 FF 41 FF 41 FF 41 FF 41 FF 41 FF 41 FF 41 FF 41 "
+                                                             "FF 41 FF 41 FF 41 FF 41 FF 41 FF 41 FF 41 10 41")
+                                                       : Repeated(4, 'A'));
+    QCOMPARE(ratioChanges, packing ? 1 : 0);
+    QCOMPARE(Form1->findChildren<QProgressDialog*>().size(), 0);
+    if (longWork) {
+        QVERIFY2(shownAfterMs >= 400, qPrintable(QString::number(shownAfterMs)));
+        // A pipe has no size: a busy bar and what was read, in the window's Czech.
+        QCOMPARE(maximum, 0);
+        QCOMPARE(label, packing ? QStringLiteral("4,0 KiB") : QStringLiteral("2 bajty"));
+        QCOMPARE(cancelText, QStringLiteral("Cancel"));
+        QVERIFY(!modal);
+    }
+}
+
+void TestPackerWindow::stopLeavesNoTargetAndRatio_data()
+{
+    QTest::addColumn<bool>("packing");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Komprimovat, Cancel") << true << "Cancel";
+    QTest::newRow("Komprimovat, Esc") << true << "Esc";
+    QTest::newRow("Komprimovat, closing the progress window") << true << "close";
+    QTest::newRow("Dekomprimovat, Cancel") << false << "Cancel";
+}
+
+void TestPackerWindow::stopLeavesNoTargetAndRatio()
+{
+    QFETCH(bool, packing);
+    QFETCH(QString, how);
+    const QString written = FilePath(packing ? "packed.rle" : "unpacked.bin");
+    QFile::remove(written);
+    SlowPipe pipe(FilePath("slow.fifo"), packing ? Repeated(100, 'A') : Hex("04 41"));
+    QVERIFY(pipe.Created());
+    (packing ? Form1->EditRozbaleny : Form1->EditSbaleny)->setText(FilePath("slow.fifo"));
+    (packing ? Form1->EditSbaleny : Form1->EditRozbaleny)->setText(written);
+    Form1->EditProc->setText("12.34 %");
+
+    bool targetWhileWorking = false;
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog* dialog) {
+        targetWhileWorking = QFile::exists(written);
+        if (how == "Cancel") {
+            QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
+        } else if (how == "Esc") {
+            PressKeys(dialog, {Qt::Key_Escape});
+        } else {
+            dialog->close();
+        }
+    });
+    ModalWatcher<QMessageBox> noBox([](QMessageBox* box) { PressKeys(box, {Qt::Key_Return}); });
+    QTest::mouseClick(packing ? Form1->Button1 : Form1->Button2, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QVERIFY(targetWhileWorking);
+    QVERIFY(!QFile::exists(written));
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
+    QVERIFY(!noBox.Seen());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(Form1->isVisible());
+}
+
+void TestPackerWindow::failureDuringLongWorkShowsErrorBox()
+{
+    const QString written = FilePath("unpacked.bin");
+    SlowPipe pipe(FilePath("slow.fifo"), Hex("03 61 05"));
+    QVERIFY(pipe.Created());
+    Form1->EditSbaleny->setText(FilePath("slow.fifo"));
+    Form1->EditRozbaleny->setText(written);
+
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) { pipe.Finish({}); });
+    QString text;
+    bool progressGone = false;
+    ModalWatcher<QMessageBox> box([&](QMessageBox* shown) {
+        text = shown->text();
+        progressGone = Form1->findChildren<QProgressDialog*>().isEmpty();
+        PressKeys(shown, {Qt::Key_Return});
+    });
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QVERIFY(box.Seen());
+    QCOMPARE(text, QStringLiteral("Read beyond end of file."));
+    QVERIFY(progressGone);
+    // A failure is no stop: what was written stays.
+    QCOMPARE(ReadBytes(written.toStdString()), Hex("61 61 61"));
+}
+
+// The desktop's close reaches the form only while no modal window blocks it.
+void TestPackerWindow::closingWindowDuringWorkEndsProgram()
+{
+    const QString written = FilePath("packed.rle");
+    QFile::remove(written);
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    Form1->EditRozbaleny->setText(FilePath("slow.fifo"));
+    Form1->EditSbaleny->setText(written);
+
+    bool blocked = true;
+    bool targetWhileWorking = false;
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        blocked = QApplication::activeModalWidget() != nullptr;
+        targetWhileWorking = QFile::exists(written);
+        Form1->close();
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QVERIFY(!blocked);
+    QVERIFY(targetWhileWorking);
+    QVERIFY(!QFile::exists(written));
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(Application->Terminated());
+}
+
 int main(int argc, char** argv)
 {
+    IgnoreWriteSignals(); // as the program does
     TApplication app(argc, argv);
     app.Initialize();
     // The dialog that the test drives is Qt's own, whatever the desktop offers.

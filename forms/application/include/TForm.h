@@ -22,6 +22,7 @@
 // Condensed where installed (fonts-dejavu-extra), else DejaVu Sans (see TApplication.cpp).
 
 #include "FormScale.h"
+#include "TLongWork.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -32,10 +33,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 class FormOwner;
 class QScrollArea;
+class QTimer;
 struct WindowPlacement;
 
 class TForm : public QWidget {
@@ -67,7 +72,19 @@ public:
     // owner is given it (one that is no std::exception as std::runtime_error("Unknown exception"));
     // a form without an owner shows it in the error box itself, titled with the program's title
     // as the application's box is, so that no failure passes unseen.
+    // An EAbort leaving the handler is silent. While long work runs, no handler is called.
     void CallHandler(const QMetaMethod& handler, QObject* sender);
+
+    // For a handler's long work: runs work(TLongWork&) on a thread of its own and gives back what
+    // it returns, or raises here what it raised (std::exception_ptr carries it), so the handler
+    // reads as if it did the work itself. Meanwhile the window paints and answers the desktop but
+    // its controls take no input; after TProgressWindow::kShowAfterMs a progress window shows
+    // over it. The work reports through TLongWork and stops when asked; once the user stopped it
+    // (Cancel, Esc, closing the progress window) an exception that it raises becomes EAbort.
+    // Closing the form, or SIGTERM, SIGINT or SIGHUP, also stops it: the work is waited for (about
+    // a second at most), then the form closes and EAbort is raised.
+    template <class Work>
+    auto RunLongWork(Work&& work);
 
     // The widget that holds the controls at their design places, inside the form's scroll area.
     QWidget* ClientArea() const;
@@ -80,6 +97,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Swallows input to the form's controls while long work runs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A close that the form accepts is reported to the owner.
     void closeEvent(QCloseEvent* event) override;
 
@@ -103,6 +122,8 @@ private:
     // The outer size and place as they fit the available area of the form's screen.
     WindowPlacement PlaceOnScreen(const QMargins& frame) const;
     void ReportException(const std::exception& error);
+    void RunOffThread(const std::function<void(TLongWork&)>& work);
+    void StopWorkAndClose();
 
     FormOwner* owner_ = nullptr;
     QScrollArea* scrollArea_;
@@ -112,4 +133,20 @@ private:
     QPoint designedPlace_;
     bool outerSizeFitted_ = false;
     QMetaMethod creationHandler_;
+    TLongWork* longWork_ = nullptr;
+    QTimer* closeWait_ = nullptr;
+    bool closeAfterWork_ = false;
 };
+
+template <class Work>
+auto TForm::RunLongWork(Work&& work)
+{
+    using Result = std::invoke_result_t<Work&, TLongWork&>;
+    if constexpr (std::is_void_v<Result>) {
+        RunOffThread([&](TLongWork& state) { work(state); });
+    } else {
+        std::optional<Result> result;
+        RunOffThread([&](TLongWork& state) { result.emplace(work(state)); });
+        return std::move(*result);
+    }
+}

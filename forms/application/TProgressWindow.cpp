@@ -1,0 +1,61 @@
+#include "TProgressWindow.h"
+
+#include "TLongWork.h"
+
+#include <QLocale>
+#include <QProgressDialog>
+#include <QWidget>
+
+namespace {
+
+// The bar counts in thousandths, so that its percentage moves smoothly on large files.
+constexpr int kBarSteps = 1000;
+constexpr int kUpdateMs = 100;
+
+} // namespace
+
+TProgressWindow::TProgressWindow(QWidget* over, TLongWork& work)
+    : work_(work)
+    , dialog_(new QProgressDialog(over))
+{
+    dialog_->setObjectName(QStringLiteral("ProgressWindow"));
+    dialog_->setWindowTitle(over->window()->windowTitle());
+    // Not modal: Qt ignores a close request for a window that a modal window blocks, and closing
+    // the form must stop the work. The form itself refuses input meanwhile.
+    dialog_->setWindowModality(Qt::NonModal);
+    dialog_->setAutoReset(false);
+    dialog_->setAutoClose(false);
+    dialog_->setRange(0, kBarSteps);
+    dialog_->setMinimumDuration(kShowAfterMs);
+    dialog_->setValue(0); // starts the wait before the window shows
+    connect(dialog_, &QProgressDialog::canceled, this, [this] { work_.RequestStop(); });
+    updates_.setInterval(kUpdateMs);
+    connect(&updates_, &QTimer::timeout, this, &TProgressWindow::Update);
+    updates_.start();
+}
+
+TProgressWindow::~TProgressWindow()
+{
+    delete dialog_;
+}
+
+QProgressDialog* TProgressWindow::Dialog() const
+{
+    return dialog_;
+}
+
+void TProgressWindow::Update()
+{
+    const std::int64_t total = work_.Total();
+    const std::int64_t done = work_.Done();
+    const QLocale czech(QLocale::Czech);
+    const auto size = [&](std::int64_t bytes) { return czech.formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat); };
+    if (total > 0) {
+        dialog_->setLabelText(size(done) + QStringLiteral(" z ") + size(total));
+        dialog_->setValue(static_cast<int>(std::min(done, total) * kBarSteps / total));
+    } else {
+        // A pipe or a device: no total, so a busy bar and the amount done.
+        dialog_->setMaximum(0);
+        dialog_->setLabelText(size(done));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The small window over a form that shows how far its long work is, with a button to cancel it.
+// It appears only once the work has lasted kShowAfterMs: short work shows nothing. Made of Qt's
+// own progress dialog, so screen readers read its bar and its Cancel button as they are.
+
+#include <QObject>
+#include <QTimer>
+
+class QProgressDialog;
+class QWidget;
+class TLongWork;
+
+class TProgressWindow : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kShowAfterMs = 500;
+
+    // Follows work until destroyed; Cancel, Esc or closing the window ask work to stop.
+    TProgressWindow(QWidget* over, TLongWork& work);
+    ~TProgressWindow() override;
+
+    QProgressDialog* Dialog() const;
+
+private:
+    void Update();
+
+    TLongWork& work_;
+    QProgressDialog* dialog_;
+    QTimer updates_;
+};
