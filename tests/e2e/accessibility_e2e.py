@@ -216,7 +216,9 @@ def check_packer(path):
         pack = program.find("Komprimovat",
                             lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "Komprimovat")
         x, y, width, height = pack.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1")
+        # No --sync: this xdotool waits for ever when the pointer already stands there (a test before
+        # may have clicked the same place), and one command's move and click reach the server in order.
+        xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
         alert = program.find("alert", lambda o: o.getRole() == pyatspi.ROLE_ALERT)
         shown = [o.name for o in pyatspi.findAllDescendants(alert, lambda o: o.getRole() == pyatspi.ROLE_LABEL)
                  if o.name]

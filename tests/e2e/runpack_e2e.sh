@@ -48,7 +48,9 @@ EDIT_ROZBALENY=$(centre EditRozbaleny)
 EDIT_SBALENY=$(centre EditSbaleny)
 
 click() {  # click X Y inside the main window
-  xdotool mousemove --window "$window" --sync "$1" "$2" click 1
+  # No --sync: this xdotool waits for ever when the pointer already stands there, and one command's
+  # move and click reach the server in order.
+  xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 type_into() {  # type_into X Y TEXT: replaces the edit's text
   click "$1" "$2"
