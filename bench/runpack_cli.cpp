@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         return 1;
     } catch (const EStopped&) {
         observer.Close();
-        std::cerr << "Stopped; the unfinished target was removed\n";
+        std::cerr << "Stopped\n";
         return 128 + stopSignal;
     }
     // The report is the result: one lost to a full device must not pass for success.
