@@ -6,8 +6,9 @@
 // --overlap reads ahead and writes behind on threads of their own, whatever the file size; without
 // either, the file operations choose by the file's size.
 // --progress shows how far the work is on standard error, when that is a terminal.
-// SIGINT or SIGTERM stops the work and removes the unfinished target; the exit status is then
-// 128 plus the signal's number. A report that cannot be written (a full device) fails with 1.
+// SIGINT or SIGTERM stops the work and removes an unfinished target file (not a pipe or device);
+// the exit status is then 128 plus the signal's number. A report that cannot be written (a full
+// device) fails with 1.
 #include "Codec.h"
 #include "StopFlag.h"
 
@@ -141,7 +142,7 @@ int main(int argc, char** argv)
         return 1;
     } catch (const EStopped&) {
         observer.Close();
-        std::cerr << "Stopped; the unfinished target was removed\n";
+        std::cerr << "Stopped\n";
         return 128 + stopSignal;
     }
     // The report is the result: one lost to a full device must not pass for success.

@@ -53,12 +53,6 @@ void BlockRing::Release()
     changed_.notify_all();
 }
 
-bool BlockRing::Drained()
-{
-    const std::lock_guard lock(mutex_);
-    return filled_ == 0;
-}
-
 void BlockRing::WaitDrained()
 {
     std::unique_lock lock(mutex_);

@@ -13,6 +13,13 @@
 
 class BlockRing {
 public:
+    // The rings of reading ahead and writing behind: a few blocks, small enough that a ring stays
+    // in the processor's caches (1 MiB blocks were slower in paired runs: the copies in and out of
+    // the ring then went to memory), large enough for few hand-offs between the threads. Memory
+    // is fixed whatever the file size.
+    static constexpr std::size_t kBlocks = 4;
+    static constexpr std::size_t kBlockBytes = 256 << 10;
+
     struct Block {
         std::unique_ptr<std::uint8_t[]> bytes; // the pieces, one after the other
         std::size_t size = 0; // bytes of the pieces
@@ -36,8 +43,6 @@ public:
     Block* NextToEmpty();
     // Gives the block from NextToEmpty back to the producer, emptied.
     void Release();
-    // Whether every published block was released.
-    bool Drained();
     // Waits until every published block was released, or the ring was closed.
     void WaitDrained();
     // Ends the hand-off: both sides' waits return and every later call finds the ring closed.

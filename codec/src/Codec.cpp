@@ -11,7 +11,10 @@ namespace {
 // Below this size the threads cost more than overlapping saves: on a 2-core machine shared with
 // other work, paired runs of packing text took 1.4 to 1.9 times as long overlapped at 64 KiB to
 // 16 MiB (each hand-off may wait for the other thread to be scheduled), and came out between
-// 0.88 and 1.18 times at 128 MiB depending on the kind.
+// 0.88 and 1.18 times at 128 MiB depending on the kind. Between files in memory (tmpfs), where
+// reading and writing are only copies, it hardly pays even at 256 MiB: with writing behind
+// working, overlapped runs took 0.86 to 1.8 times as long as in turn depending on the kind and the
+// machine's load. It is meant for devices whose reads and writes wait, which memory cannot show.
 constexpr std::int64_t kOverlapFrom = std::int64_t{64} << 20;
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.

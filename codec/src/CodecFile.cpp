@@ -41,11 +41,13 @@ int OpenRetrying(const std::string& name, int flags, mode_t mode)
     return fd;
 }
 
-// Well inside the 100 ms in which a stop must end a wait, for an observer with no descriptor.
+// Well inside the 100 ms in which a stop must end a wait: the bound when the observer has no
+// descriptor to wake the wait, and the pause between tries when there is no fd to wait on.
 constexpr int kStopPollMs = 50;
 
-// Waits until fd (when >= 0) is ready for events, the observer's descriptor wakes, or the time is
-// up; raises EStopped once a stop is requested. Returns whether fd is ready.
+// Waits until fd (when >= 0) is ready for events, the observer's descriptor wakes, or (with no fd
+// or no descriptor) the time is up; raises EStopped once a stop is requested. Returns whether fd
+// is ready.
 bool WaitOn(int fd, short events, WorkObserver& observer, const std::string& name)
 {
     if (observer.StopRequested()) {
@@ -60,7 +62,7 @@ bool WaitOn(int fd, short events, WorkObserver& observer, const std::string& nam
     if (wake >= 0) {
         fds[count++] = {wake, POLLIN, 0};
     }
-    const int ready = ::poll(fds, count, kStopPollMs);
+    const int ready = ::poll(fds, count, fd >= 0 && wake >= 0 ? -1 : kStopPollMs);
     if (ready < 0 && errno != EINTR) {
         RaiseHostError(errno, name);
     }

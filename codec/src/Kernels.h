@@ -10,9 +10,7 @@
 #include <cstdint>
 
 struct KernelSet {
-    // Writes the pairs of every run that ends before the last byte of data[0 .. size), size >= 1.
-    // The last byte has no right neighbour yet, so its run stays open. runStart is where the open
-    // run began, relative to data (negative when it began in an earlier buffer); it is updated.
+    // One of the packing loops of PackLoops.h, which says what they write.
     void (*putRunsEndingBefore)(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart);
     // Writes the expansion of count whole pairs (count byte, value byte) at pairs.
     void (*expandPairs)(BlockWriter& out, const std::uint8_t* pairs, std::size_t count);

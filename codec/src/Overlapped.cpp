@@ -1,6 +1,7 @@
 #include "Overlapped.h"
 
 #include "EStopped.h"
+#include "KernelLimits.h"
 #include "ReadAheadSource.h"
 #include "WriteBehindSink.h"
 
@@ -11,7 +12,8 @@ StreamSizes RunOverlapped(Stream stream, ByteSource& source, ByteSink& sink, boo
 {
     std::optional<WriteBehindSink> behind;
     if (writeBehind) {
-        behind.emplace(sink);
+        // The block writer hands over up to one step's room beyond its block.
+        behind.emplace(sink, options.writeBlock + kKernelRoom);
     }
     ReadAheadSource ahead(source, options.readBlock, behind ? &*behind : nullptr);
     try {

@@ -8,19 +8,13 @@
 
 namespace {
 
-// A few blocks, small enough that the ring stays in the processor's caches (1 MiB blocks were
-// slower in paired runs: the copies in and out of the ring then went to memory), large enough for
-// few hand-offs between the threads. Memory is fixed whatever the file size.
-constexpr std::size_t kBlocks = 4;
-constexpr std::size_t kBlockBytes = 256 << 10;
-
-// Whole reads to a block, as many as fit in kBlockBytes, at least one.
+// Whole reads to a block, as many as fit in a ring block, at least one.
 std::size_t BlockCapacity(std::size_t readSize)
 {
     if (readSize == 0) {
         throw std::invalid_argument("The read block size must be at least 1");
     }
-    return std::max<std::size_t>(1, kBlockBytes / readSize) * readSize;
+    return std::max<std::size_t>(1, BlockRing::kBlockBytes / readSize) * readSize;
 }
 
 } // namespace
@@ -29,7 +23,7 @@ ReadAheadSource::ReadAheadSource(ByteSource& source, std::size_t readSize, Write
     : source_(source)
     , readSize_(readSize)
     , writes_(writes)
-    , ring_(kBlocks, BlockCapacity(readSize))
+    , ring_(BlockRing::kBlocks, BlockCapacity(readSize))
     , thread_([this] { Run(); })
 {}
 

@@ -1,20 +1,11 @@
 #include "WriteBehindSink.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace {
-
-// A few blocks, small enough that the ring stays in the processor's caches (1 MiB blocks were
-// slower in paired runs: the copies in and out of the ring then went to memory), large enough for
-// few hand-offs between the threads. Memory is fixed whatever the file size.
-constexpr std::size_t kBlocks = 4;
-constexpr std::size_t kBlockBytes = 256 << 10;
-
-} // namespace
-
-WriteBehindSink::WriteBehindSink(ByteSink& sink)
+WriteBehindSink::WriteBehindSink(ByteSink& sink, std::size_t largestWrite)
     : sink_(sink)
-    , ring_(kBlocks, kBlockBytes)
+    , ring_(BlockRing::kBlocks, std::max(BlockRing::kBlockBytes, largestWrite))
     , thread_([this] { Run(); })
 {}
 

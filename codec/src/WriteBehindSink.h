@@ -14,7 +14,10 @@
 
 class WriteBehindSink final : public ByteSink {
 public:
-    explicit WriteBehindSink(ByteSink& sink);
+    // largestWrite: the most bytes one Write is given; each block holds at least that much, so
+    // that every write goes behind rather than waiting for the queue and writing on the caller's
+    // thread.
+    WriteBehindSink(ByteSink& sink, std::size_t largestWrite);
     WriteBehindSink(const WriteBehindSink&) = delete;
     WriteBehindSink& operator=(const WriteBehindSink&) = delete;
     // Gives the sink what is still queued (unless Abandon was called; a failure is dropped, as the

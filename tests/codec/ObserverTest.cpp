@@ -26,6 +26,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Runs a function when it goes out of scope.
+class ScopeExit {
+public:
+    explicit ScopeExit(std::function<void()> run)
+        : run_(std::move(run))
+    {}
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+    ~ScopeExit() { run_(); }
+
+private:
+    std::function<void()> run_;
+};
+
 // Far above the 100 ms that a stop may take to wake a wait, so a loaded machine does not fail it;
 // a wait that ignores the stop never ends at all.
 constexpr auto kWakeBound = std::chrono::seconds(2);
@@ -234,8 +248,30 @@ TEST_P(StalledPipe, StopWakesTheWait)
         });
     }
 
+    bool writerReleased = false;
+    const auto releaseWriter = [&] {
+        if (!writerReleased) {
+            writerReleased = true;
+            writerDone.set_value();
+        }
+        if (writer.joinable()) {
+            // A reader lets the writer's open return, should the work never have opened the pipe.
+            const int fd = ::open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            writer.join();
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    };
+
     WaitObserver observer(row.withDescriptor);
     auto work = std::async(std::launch::async, [&] { PackFile(source, target, level, &observer); });
+    // However the test ends, the work is stopped and the writer joined before they are destroyed,
+    // so that a failed assertion is reported rather than ending the program or hanging.
+    const ScopeExit stopAll([&] {
+        observer.Request();
+        releaseWriter();
+    });
     if (row.stall == Stall::SourceRead) {
         // The work is stalled once it has reported the bytes it got.
         while (observer.reports == 0 && work.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {}
@@ -246,10 +282,7 @@ TEST_P(StalledPipe, StopWakesTheWait)
     observer.Request();
     const std::future_status status = work.wait_for(kWakeBound);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped);
-    writerDone.set_value();
-    if (writer.joinable()) {
-        writer.join();
-    }
+    releaseWriter();
     ASSERT_EQ(status, std::future_status::ready) << "the stop did not wake the wait";
     EXPECT_THROW(work.get(), EStopped);
     RecordProperty("stop_to_end_ms", static_cast<int>(took.count()));

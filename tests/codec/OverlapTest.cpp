@@ -13,6 +13,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,10 +82,35 @@ Bytes Plain()
     return plain;
 }
 
+// Plain() over and over: 4 MiB, many writes of the default block size.
+Bytes LargePlain()
+{
+    const Bytes plain = Plain();
+    Bytes large;
+    while (large.size() < (4u << 20)) {
+        large.insert(large.end(), plain.begin(), plain.end());
+    }
+    return large;
+}
+
 struct Direction {
     const char* name;
     Stream stream;
     Bytes input;
+    Bytes largeInput;
+};
+
+// Notes which thread gave it each write.
+class ThreadNotingSink final : public ByteSink {
+public:
+    void Write(const std::uint8_t* data, std::size_t size) override
+    {
+        writers.push_back(std::this_thread::get_id());
+        written.insert(written.end(), data, data + size);
+    }
+
+    Bytes written;
+    std::vector<std::thread::id> writers;
 };
 
 void PrintTo(const Direction& direction, std::ostream* out)
@@ -141,9 +168,28 @@ TEST_P(Overlap, ReadAndWriteFailingRaiseWhatComesFirstInTurn)
     }
 }
 
+// The block writer hands over pieces somewhat larger than its block; each must still fit a block
+// of the ring, or it is written on the calling thread after waiting for all queued before it.
+TEST_P(Overlap, WritesBehindWithTheDefaultBlockSizes)
+{
+    const Direction& d = GetParam();
+    MemorySource inTurnSource(d.largeInput);
+    MemorySink inTurn;
+    d.stream(inTurnSource, inTurn, StreamOptions{});
+
+    MemorySource source(d.largeInput);
+    ThreadNotingSink sink;
+    RunOverlapped(d.stream, source, sink, true, StreamOptions{});
+    EXPECT_TRUE(SameBytes(inTurn.Written(), sink.written));
+    ASSERT_GE(sink.writers.size(), 3u); // two full blocks at least, then the rest
+    for (std::size_t write = 0; write < sink.writers.size(); ++write) {
+        EXPECT_NE(sink.writers[write], std::this_thread::get_id()) << "write " << write << " was not behind";
+    }
+}
+
 const Direction kDirections[] = {
-    {"Pack", PackStream, Plain()},
-    {"Unpack", UnpackStream, reference::Pack(Plain())},
+    {"Pack", PackStream, Plain(), LargePlain()},
+    {"Unpack", UnpackStream, reference::Pack(Plain()), reference::Pack(LargePlain())},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, Overlap, ::testing::ValuesIn(kDirections), RowName<Direction>);

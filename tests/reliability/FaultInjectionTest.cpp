@@ -249,7 +249,6 @@ TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
     SCOPED_TRACE("overlapped");
     const Bytes overlapped = RunAndCheck(c, FileOverlap::Always);
     EXPECT_TRUE(SameBytes(inTurn, overlapped)) << "the paths leave different bytes";
-    EXPECT_EQ(overlapped.size(), inTurn.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codec, FaultInjection, testing::ValuesIn(Cases()), TestName);
