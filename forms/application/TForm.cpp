@@ -140,16 +140,28 @@ void ScaleOwnMeasures(QObject* control, const FormScale& scale)
     }
 }
 
-// What the user does to a control, by any device, and what reaches it from the keyboard or a drag
-// without being an input event; a swallowed event starts nothing, now or later.
+// What the user does to a control, by any device; a swallowed event starts nothing, now or later.
+// Listed rather than taken from QEvent::isInputEvent(): with that, a progress window's Esc
+// stopped nothing.
 bool IsInput(const QEvent* event)
 {
-    if (event->isInputEvent()) {
-        return true;
-    }
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
