@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "EInOutError.h"
+#include "EStopped.h"
 #include "LongWorkObserver.h"
 #include "TApplication.h"
 #include "TBusyCursor.h"
@@ -41,7 +42,7 @@ void TForm1::Komprimator(QObject* /*Sender*/)
     {
         // Until the file work is done; the normal cursor is back before the ratio shows.
         const TBusyCursor busy;
-        sizes = RunLongWork([&](TLongWork& work) {
+        sizes = RunLongWork<EStopped>([&](TLongWork& work) {
             LongWorkObserver observer(work);
             return PackFile(source, target, BestKernelLevel(), &observer);
         });
@@ -55,7 +56,7 @@ void TForm1::Dekomprimator(QObject* /*Sender*/)
     const std::string packed = HostFileName(EditSbaleny);
     const std::string target = HostFileName(EditRozbaleny);
     const TBusyCursor busy;
-    RunLongWork([&](TLongWork& work) {
+    RunLongWork<EStopped>([&](TLongWork& work) {
         LongWorkObserver observer(work);
         UnpackFile(packed, target, BestKernelLevel(), &observer);
     });

@@ -23,12 +23,10 @@
 #include <QMetaProperty>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -142,13 +140,12 @@ void ScaleOwnMeasures(QObject* control, const FormScale& scale)
     }
 }
 
-// How long a close waits for stopped work before the program ends without it.
-constexpr int kCloseWaitMs = 1000;
-
 // What the user does to a control, by any device; a swallowed event starts nothing, now or later.
-bool IsInput(QEvent::Type type)
+// Listed rather than taken from QEvent::isInputEvent(): with that, a progress window's Esc
+// stopped nothing.
+bool IsInput(const QEvent* event)
 {
-    switch (type) {
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -161,7 +158,10 @@ bool IsInput(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
     case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
@@ -517,52 +517,45 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     if (longWork_ != nullptr) {
         throw std::logic_error("Long work is already running on this form");
     }
+    // Everything that can fail to set up comes before the thread: a thread still running when
+    // an exception leaves here would end the program.
     TLongWork state;
-    std::exception_ptr failure;
-    std::atomic<bool> finished{false};
     QEventLoop loop;
+    const TStopSignals stopSignals;
+    connect(&stopSignals, &TStopSignals::Received, this, &TForm::StopWorkAndClose);
+    TProgressWindow progress(this, state);
+    std::exception_ptr failure;
     std::thread worker([&] {
         try {
             work(state);
         } catch (...) {
             failure = std::current_exception();
         }
-        finished.store(true);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    // Leaves the loop with the work unfinished, when a close has waited long enough.
-    QTimer closeWait;
-    closeWait.setSingleShot(true);
-    connect(&closeWait, &QTimer::timeout, &loop, &QEventLoop::quit);
-    closeWait_ = &closeWait;
     longWork_ = &state;
+    progress_ = &progress;
     closeAfterWork_ = false;
-    {
-        const TStopSignals stopSignals;
-        connect(&stopSignals, &TStopSignals::Received, this, &TForm::StopWorkAndClose);
-        const TProgressWindow progress(this, state);
-        qApp->installEventFilter(this);
-        loop.exec();
-        qApp->removeEventFilter(this);
-    }
-    longWork_ = nullptr;
-    closeWait_ = nullptr;
-    if (!finished.load()) {
-        // Only a close gives up waiting: the work is stuck in a call that no stop reaches, and
-        // would outlive what it uses here, so the program ends at once.
-        std::_Exit(EXIT_FAILURE);
-    }
+    qApp->installEventFilter(this);
+    // Only the work's end leaves the loop: a close waits for it, however long its last write
+    // takes, as the work itself removes what it half made once it sees the stop.
+    loop.exec();
+    qApp->removeEventFilter(this);
     worker.join();
+    longWork_ = nullptr;
+    progress_ = nullptr;
     if (closeAfterWork_) {
         close();
-        throw EAbort();
-    }
-    if (failure && state.StopRequested()) {
         throw EAbort();
     }
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+void TForm::RaiseAbort()
+{
+    throw EAbort();
 }
 
 void TForm::StopWorkAndClose()
@@ -576,12 +569,14 @@ void TForm::StopWorkAndClose()
     }
     closeAfterWork_ = true;
     longWork_->RequestStop();
-    closeWait_->start(kCloseWaitMs);
+    // The user sees the window go at once; the program ends once the work has cleaned up.
+    progress_->Hide();
+    hide();
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (longWork_ != nullptr && IsInput(event->type()) && watched->isWidgetType() &&
+    if (longWork_ != nullptr && IsInput(event) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         return true;
     }

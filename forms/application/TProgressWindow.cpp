@@ -42,9 +42,11 @@ TProgressWindow::~TProgressWindow()
     delete dialog_;
 }
 
-QProgressDialog* TProgressWindow::Dialog() const
+void TProgressWindow::Hide()
 {
-    return dialog_;
+    updates_.stop();
+    // Cancelling the dialog also keeps its own timer from showing it later.
+    dialog_->cancel();
 }
 
 void TProgressWindow::Update()
@@ -54,6 +56,8 @@ void TProgressWindow::Update()
     const QLocale czech(QLocale::Czech);
     const auto size = [&](std::int64_t bytes) { return czech.formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat); };
     if (total > 0) {
+        // A first tick before the first report made the bar busy.
+        dialog_->setMaximum(kBarSteps);
         dialog_->setLabelText(size(done) + QStringLiteral(" z ") + size(total));
         dialog_->setValue(static_cast<int>(std::min(done, total) * kBarSteps / total));
     } else {

@@ -20,7 +20,8 @@ public:
     TProgressWindow(QWidget* over, TLongWork& work);
     ~TProgressWindow() override;
 
-    QProgressDialog* Dialog() const;
+    // For a form that closes while the work finishes: the window goes and does not come back.
+    void Hide();
 
 private:
     void Update();

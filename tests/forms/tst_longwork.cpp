@@ -1,32 +1,54 @@
-// Long work that a form runs off its thread: what comes back to the window's thread, and the
-// progress window for a source of known size.
+// Long work that a form runs off its thread: what comes back to the window's thread, the progress
+// window, and how a stop, a close and a signal end it.
 #include "EAbort.h"
 #include "ModalWatcher.h"
 #include "TForm.h"
 #include "TProgressWindow.h"
+#include "TStopSignals.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <poll.h>
 
+#include <chrono>
+#include <csignal>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
+// How the tests' work ends when it was asked to stop, as a program's codec would.
+struct Stopped {};
+
 // Work that has done part of a known total and then waits, without time passing in a loop,
-// until it is asked to stop.
+// until it is asked to stop; a stop that never comes fails the test instead of hanging it.
 void WaitForStop(TLongWork& work, std::int64_t done, std::int64_t total)
 {
     work.Report(done, total);
+    const QDeadlineTimer deadline(10000);
     pollfd wake{work.StopDescriptor(), POLLIN, 0};
     while (!work.StopRequested()) {
-        (void)::poll(&wake, 1, -1);
+        if (deadline.hasExpired()) {
+            throw std::runtime_error("The work was never asked to stop");
+        }
+        (void)::poll(&wake, 1, static_cast<int>(deadline.remainingTime()));
     }
+}
+
+volatile std::sig_atomic_t hangupsSeen = 0;
+
+void CountHangup(int)
+{
+    hangupsSeen = hangupsSeen + 1;
 }
 
 } // namespace
@@ -37,15 +59,20 @@ class TestLongWork : public QObject {
 private slots:
     void resultComesBackFromAnotherThread();
     void failureIsRaisedOnTheWindowsThread();
+    void progressWindowShowsShareAndSizesInCzech_data();
     void progressWindowShowsShareAndSizesInCzech();
-    void cancelTurnsTheWorksExceptionIntoAbort();
+    void cancelTurnsTheWorksStopIntoAbort();
+    void failureAfterCancelStaysAFailure();
+    void workRefusedWhileAnotherFormsWorkRuns();
+    void closeWaitsForWorkSlowToStop();
+    void signalAfterTheLoopReachesThePreviousAction();
 };
 
 void TestLongWork::resultComesBackFromAnotherThread()
 {
     TForm form;
     std::thread::id workThread;
-    const int result = form.RunLongWork([&](TLongWork&) {
+    const int result = form.RunLongWork<Stopped>([&](TLongWork&) {
         workThread = std::this_thread::get_id();
         return 42;
     });
@@ -57,45 +84,155 @@ void TestLongWork::failureIsRaisedOnTheWindowsThread()
 {
     TForm form;
     QVERIFY_THROWS_EXCEPTION(std::out_of_range,
-                             form.RunLongWork([](TLongWork&) { throw std::out_of_range("no such block"); }));
+                             form.RunLongWork<Stopped>([](TLongWork&) { throw std::out_of_range("no such block"); }));
     // The form takes work again afterwards.
-    QCOMPARE(form.RunLongWork([](TLongWork&) { return 1; }), 1);
+    QCOMPARE(form.RunLongWork<Stopped>([](TLongWork&) { return 1; }), 1);
+}
+
+void TestLongWork::progressWindowShowsShareAndSizesInCzech_data()
+{
+    QTest::addColumn<bool>("reportsAtOnce");
+    QTest::newRow("total known from the start") << true;
+    // The window's first updates then find no total and make the bar busy.
+    QTest::newRow("total known only after the first updates") << false;
 }
 
 void TestLongWork::progressWindowShowsShareAndSizesInCzech()
 {
+    QFETCH(bool, reportsAtOnce);
     TForm form;
     form.setWindowTitle(QStringLiteral("Komprese dat"));
     form.show();
+    std::promise<void> report;
+    if (reportsAtOnce) {
+        report.set_value();
+    }
     QString label;
     QString share;
     QString title;
+    int maximum = -1;
     ModalWatcher<QProgressDialog> watcher([&](QProgressDialog* dialog) {
-        QTRY_VERIFY(!dialog->labelText().isEmpty());
+        if (!reportsAtOnce) {
+            report.set_value();
+        }
+        QTRY_VERIFY(dialog->labelText().contains(QStringLiteral(" z ")));
         label = dialog->labelText();
         share = dialog->findChild<QProgressBar*>()->text();
         title = dialog->windowTitle();
+        maximum = dialog->maximum();
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
     const std::int64_t gib = std::int64_t(1) << 30;
-    form.RunLongWork([&](TLongWork& work) { WaitForStop(work, gib, gib * 5 / 2); });
+    form.RunLongWork<Stopped>([&](TLongWork& work) {
+        if (report.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+            WaitForStop(work, gib, gib * 5 / 2);
+        }
+    });
     QVERIFY(watcher.Seen());
     QCOMPARE(label, QStringLiteral("1,0 GiB z 2,5 GiB"));
     QCOMPARE(share, QStringLiteral("40%"));
+    QVERIFY(maximum > 0);
     QCOMPARE(title, QStringLiteral("Komprese dat"));
 }
 
-void TestLongWork::cancelTurnsTheWorksExceptionIntoAbort()
+void TestLongWork::cancelTurnsTheWorksStopIntoAbort()
 {
     TForm form;
     form.show();
     ModalWatcher<QProgressDialog> watcher(
         [](QProgressDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton); });
-    QVERIFY_THROWS_EXCEPTION(EAbort, form.RunLongWork([](TLongWork& work) {
+    QVERIFY_THROWS_EXCEPTION(EAbort, form.RunLongWork<Stopped>([](TLongWork& work) {
         WaitForStop(work, 1, -1);
-        throw std::runtime_error("stopped");
+        throw Stopped();
     }));
     QVERIFY(watcher.Seen());
+}
+
+// A write that fails while the user presses Cancel is still a failure that the user must see.
+void TestLongWork::failureAfterCancelStaysAFailure()
+{
+    TForm form;
+    form.show();
+    ModalWatcher<QProgressDialog> watcher(
+        [](QProgressDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.RunLongWork<Stopped>([](TLongWork& work) {
+        WaitForStop(work, 1, -1);
+        throw std::runtime_error("Disk full.");
+    }));
+    QVERIFY(watcher.Seen());
+}
+
+// The stop signals are taken by one form's work at a time; another form's work is refused before
+// it starts, and the program goes on.
+void TestLongWork::workRefusedWhileAnotherFormsWorkRuns()
+{
+    TForm first;
+    TForm second;
+    first.show();
+    bool refused = false;
+    bool ran = false;
+    QTimer::singleShot(0, &first, [&] {
+        try {
+            second.RunLongWork<Stopped>([&](TLongWork&) { ran = true; });
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+        first.close();
+    });
+    QVERIFY_THROWS_EXCEPTION(EAbort, first.RunLongWork<Stopped>([](TLongWork& work) { WaitForStop(work, 0, -1); }));
+    QVERIFY(refused);
+    QVERIFY(!ran);
+    QCOMPARE(second.RunLongWork<Stopped>([](TLongWork&) { return 2; }), 2);
+}
+
+// Closing the form while the work's last write blocks for longer than a second (a slow stick or
+// share): the window goes at once, and the work still gets to remove what it half made.
+void TestLongWork::closeWaitsForWorkSlowToStop()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString fragment = folder.filePath(QStringLiteral("target.part"));
+    TForm form;
+    form.show();
+    bool goneAtOnce = false;
+    ModalWatcher<QProgressDialog> watcher([&](QProgressDialog* dialog) {
+        form.close();
+        goneAtOnce = !form.isVisible() && !dialog->isVisible();
+    });
+    QVERIFY_THROWS_EXCEPTION(EAbort, form.RunLongWork<Stopped>([&](TLongWork& work) {
+        QFile file(fragment);
+        if (!file.open(QIODevice::WriteOnly)) {
+            throw std::runtime_error("No fragment");
+        }
+        WaitForStop(work, 0, -1);
+        // The write under way when the stop came, blocking as a slow device does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        file.remove();
+        throw Stopped();
+    }));
+    QVERIFY(watcher.Seen());
+    QVERIFY(goneAtOnce);
+    QVERIFY(!QFile::exists(fragment));
+    QVERIFY(!form.isVisible());
+}
+
+// A signal that comes when the loop no longer looks is raised again for the action it replaced.
+void TestLongWork::signalAfterTheLoopReachesThePreviousAction()
+{
+    struct sigaction count {};
+    count.sa_handler = &CountHangup;
+    sigemptyset(&count.sa_mask);
+    struct sigaction before {};
+    QCOMPARE(::sigaction(SIGHUP, &count, &before), 0);
+    hangupsSeen = 0;
+    {
+        const TStopSignals stopSignals;
+        QCOMPARE(::raise(SIGHUP), 0);
+        QCOMPARE(int(hangupsSeen), 0);
+    }
+    const int seen = hangupsSeen;
+    ::sigaction(SIGHUP, &before, nullptr);
+    QCOMPARE(seen, 1);
 }
 
 QTEST_MAIN(TestLongWork)

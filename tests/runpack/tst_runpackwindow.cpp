@@ -14,7 +14,6 @@
 
 #include <QAccessible>
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -36,7 +35,6 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -96,6 +94,17 @@ QList<QJsonObject> TabStops()
     return stops;
 }
 
+// Joins a thread that may still wait in open() for a reader of the pipe at path, which a handler
+// that failed early never became: a reader of our own lets it go on.
+void ReleaseWriter(const QByteArray& path, std::thread& writer)
+{
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0) {
+        ::close(reader);
+    }
+}
+
 // A pipe that a thread feeds in steps: the first bytes once the handler has it open, the rest
 // and the end only when the test says so. Until then the handler's work waits on it.
 class SlowPipe {
@@ -106,11 +115,8 @@ public:
         QFile::remove(path);
         created_ = ::mkfifo(path_.constData(), 0600) == 0;
         writer_ = std::thread([this, first = std::move(first), release = release_.get_future()] {
-            const QDeadlineTimer deadline(10000);
-            int fd = -1;
-            while ((fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && !deadline.hasExpired()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            // Returns once a reader has the pipe open.
+            const int fd = ::open(path_.constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) {
                 return;
             }
@@ -126,7 +132,7 @@ public:
     ~SlowPipe()
     {
         Finish({});
-        writer_.join();
+        ReleaseWriter(path_, writer_);
     }
 
     bool Created() const { return created_; }
@@ -647,13 +653,8 @@ void TestPackerWindow::busyCursorWhileFileWorkRuns()
 
     std::optional<Qt::CursorShape> whileReading;
     std::thread writer([&] {
-        const QDeadlineTimer deadline(10000);
-        int fd = -1;
-        // Opens once a reader has the pipe open, that is once the handler is inside its file work.
-        while ((fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK)) < 0 &&
-               !deadline.hasExpired()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // Returns once a reader has the pipe open, that is once the handler is inside its file work.
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) {
             return;
         }
@@ -669,7 +670,7 @@ void TestPackerWindow::busyCursorWhileFileWorkRuns()
     connect(Form1->EditProc, &QLineEdit::textChanged,
             [&] { ratioShownWhileBusy = ratioShownWhileBusy || QGuiApplication::overrideCursor(); });
     QTest::mouseClick(packing ? Form1->Button1 : Form1->Button2, Qt::LeftButton);
-    writer.join();
+    ReleaseWriter(QFile::encodeName(pipe), writer);
 
     QCOMPARE(whileReading, std::optional(Qt::WaitCursor));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);

@@ -13,8 +13,8 @@
 class FormOwnerCalls;
 
 // The program's application object: one per process, reachable as Application.
-// It owns the forms it creates and is the one they report to (their owner); the first one is the
-// main form, whose closing ends the loop.
+// It owns the forms it creates; what they report (their owner, a FormOwnerCalls) comes to its
+// ShowException and FormClosed. The first form is the main form, whose closing ends the loop.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ public:
     // there is one).
     void Initialize();
 
-    // Constructs a form, stores it in reference, becomes the form's owner, then builds it
+    // Constructs a form, stores it in reference, gives it the owner that reports here, then builds it
     // from its design resource (":/" + class name in upper case) and runs its creation handler.
     // A missing or broken design throws std::runtime_error.
     template <class Form>
@@ -54,7 +54,7 @@ protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    // Keeps the form and becomes its owner.
+    // Keeps the form and sets its owner.
     void AddForm(TForm* form);
     void ShowErrorMessage(std::string_view message);
 

@@ -40,7 +40,7 @@
 
 class FormOwner;
 class QScrollArea;
-class QTimer;
+class TProgressWindow;
 struct WindowPlacement;
 
 class TForm : public QWidget {
@@ -79,11 +79,15 @@ public:
     // it returns, or raises here what it raised (std::exception_ptr carries it), so the handler
     // reads as if it did the work itself. Meanwhile the window paints and answers the desktop but
     // its controls take no input; after TProgressWindow::kShowAfterMs a progress window shows
-    // over it. The work reports through TLongWork and stops when asked; once the user stopped it
-    // (Cancel, Esc, closing the progress window) an exception that it raises becomes EAbort.
-    // Closing the form, or SIGTERM, SIGINT or SIGHUP, also stops it: the work is waited for (about
-    // a second at most), then the form closes and EAbort is raised.
-    template <class Work>
+    // over it. The work reports through TLongWork and stops when asked (Cancel, Esc, closing the
+    // progress window); the program names the exception its work ends with when it stopped
+    // (Stopped), and that one becomes the silent EAbort. Any other exception stays what it is,
+    // even when it comes after a stop.
+    // Closing the form, or SIGTERM, SIGINT or SIGHUP, also stops it: the form hides at once, the
+    // work is waited for however long its last call takes (it removes what it half made), then
+    // the form closes and EAbort is raised. A program stopped so ends as when its window is
+    // closed, with status 0.
+    template <class Stopped, class Work>
     auto RunLongWork(Work&& work);
 
     // The widget that holds the controls at their design places, inside the form's scroll area.
@@ -124,6 +128,8 @@ private:
     void ReportException(const std::exception& error);
     void RunOffThread(const std::function<void(TLongWork&)>& work);
     void StopWorkAndClose();
+    // Raises EAbort, which the program's headers need not see.
+    [[noreturn]] static void RaiseAbort();
 
     FormOwner* owner_ = nullptr;
     QScrollArea* scrollArea_;
@@ -134,19 +140,26 @@ private:
     bool outerSizeFitted_ = false;
     QMetaMethod creationHandler_;
     TLongWork* longWork_ = nullptr;
-    QTimer* closeWait_ = nullptr;
+    TProgressWindow* progress_ = nullptr;
     bool closeAfterWork_ = false;
 };
 
-template <class Work>
+template <class Stopped, class Work>
 auto TForm::RunLongWork(Work&& work)
 {
     using Result = std::invoke_result_t<Work&, TLongWork&>;
+    const auto stoppable = [&](TLongWork& state) -> Result {
+        try {
+            return work(state);
+        } catch (const Stopped&) {
+            RaiseAbort();
+        }
+    };
     if constexpr (std::is_void_v<Result>) {
-        RunOffThread([&](TLongWork& state) { work(state); });
+        RunOffThread(stoppable);
     } else {
         std::optional<Result> result;
-        RunOffThread([&](TLongWork& state) { result.emplace(work(state)); });
+        RunOffThread([&](TLongWork& state) { result.emplace(stoppable(state)); });
         return std::move(*result);
     }
 }
