@@ -93,6 +93,11 @@ void TApplication::Initialize()
 
 void TApplication::AddForm(TForm* form)
 {
+    // A form made when none lives is the main form of a new run: a loop that an earlier main form
+    // ended no longer stands in its way.
+    if (MainForm() == nullptr) {
+        terminated_ = false;
+    }
     forms_.append(form);
     form->SetOwner(formOwner_.get());
 }

@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -525,12 +526,14 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     connect(&stopSignals, &TStopSignals::Received, this, &TForm::StopWorkAndClose);
     TProgressWindow progress(this, state);
     std::exception_ptr failure;
+    std::atomic<bool> finished = false;
     std::thread worker([&] {
         try {
             work(state);
         } catch (...) {
             failure = std::current_exception();
         }
+        finished = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     longWork_ = &state;
@@ -540,6 +543,11 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     // Only the work's end leaves the loop: a close waits for it, however long its last write
     // takes, as the work itself removes what it half made once it sees the stop.
     loop.exec();
+    if (!finished) {
+        // The application is ending (its loop was told to quit): the work stops and cleans up
+        // rather than holding the window's thread in the join below.
+        state.RequestStop();
+    }
     qApp->removeEventFilter(this);
     worker.join();
     longWork_ = nullptr;

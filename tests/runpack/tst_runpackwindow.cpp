@@ -885,8 +885,11 @@ void TestPackerWindow::closingWindowDuringWorkEndsProgram()
         targetWhileWorking = QFile::exists(written);
         Form1->close();
     });
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    // Inside the program's loop, as a user meets it: closing the main form ends that loop.
+    ExposedWatcher started(Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    Application->Run();
 
+    QVERIFY(started.Seen());
     QVERIFY(progress.Seen());
     QVERIFY(!blocked);
     QVERIFY(targetWhileWorking);
