@@ -4,6 +4,7 @@
 #include "CellToolTip.h"
 #include "CodePage.h"
 #include "GridImage.h"
+#include "LargeOffscreenScreen.h"
 #include "PressKeys.h"
 #include "Scaled.h"
 #include "ShowActive.h"
@@ -594,6 +595,7 @@ void TestCodeGrid::toolTipFollowsTheMouse()
 
 int main(int argc, char** argv)
 {
+    UseLargeOffscreenScreen();
     TApplication app(argc, argv);
     Application->Initialize();
     TestCodeGrid test;

@@ -3,6 +3,7 @@
 #include "AccessibleGrid.h"
 #include "CellToolTip.h"
 #include "GridImage.h"
+#include "LargeOffscreenScreen.h"
 #include "PressKeys.h"
 #include "Scaled.h"
 #include "ShowActive.h"
@@ -462,6 +463,7 @@ void TestCodeList::codeHints()
 
 int main(int argc, char** argv)
 {
+    UseLargeOffscreenScreen();
     TApplication app(argc, argv);
     Application->Initialize();
     TestCodeList test;
