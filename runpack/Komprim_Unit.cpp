@@ -44,7 +44,7 @@ void TForm1::Komprimator(QObject* /*Sender*/)
         const TBusyCursor busy;
         sizes = RunLongWork<EStopped>([&](TLongWork& work) {
             LongWorkObserver observer(work);
-            return PackFile(source, target, BestKernelLevel(), &observer);
+            return PackFile(source, target, {.observer = &observer});
         });
     }
     const std::string ratio = RatioText(sizes.packed, sizes.plain);
@@ -58,7 +58,7 @@ void TForm1::Dekomprimator(QObject* /*Sender*/)
     const TBusyCursor busy;
     RunLongWork<EStopped>([&](TLongWork& work) {
         LongWorkObserver observer(work);
-        UnpackFile(packed, target, BestKernelLevel(), &observer);
+        UnpackFile(packed, target, {.observer = &observer});
     });
 }
 

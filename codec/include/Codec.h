@@ -44,22 +44,17 @@ struct PackSizes {
 // or SIGXFSZ, whose default action ends the process. A caller that wants the EInOutError instead
 // ("I/O error 32", "Disk full") calls IgnoreWriteSignals when it starts; the programs do.
 // The inner loops are those of level, by default the best that this processor runs.
-// An observer, when given, is told the progress (bytes of the source read, and the source's size
-// when it is a regular file) and may stop the work between blocks, or while a pipe or device on
+// An observer, given in the options below, is told the progress (bytes of the source read, and
+// the source's size when it is a regular file) and may stop the work between blocks, or while a pipe or device on
 // either side delivers nothing (opening a pipe then waits without blocking, and such a wait ends
 // within 100 ms of the stop). A stop raises EStopped, no EInOutError; a target that this operation
 // created or cut is then removed, if it is still a regular file and still the one opened (same
 // device and inode under the name); nothing else is removed, and the source is never touched.
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level = BestKernelLevel(),
-                   WorkObserver* observer = nullptr);
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level = BestKernelLevel());
 // The same with every choice of options: the level, the block sizes, the observer, and whether
 // reading and writing run on threads of their own beside the loops (the files and what they
 // hold after a success, a failure or a stop are the same either way).
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options);
-
-// Sets SIGPIPE and SIGXFSZ to be ignored for the whole process, so that such writes fail with
-// their EInOutError instead of ending it.
-void IgnoreWriteSignals();
 
 // Unpacks the packed file packedName into targetName (created, or cut to length 0).
 // Steps, in order: open the packed file for reading; create the target; for each pair, read the
@@ -67,10 +62,13 @@ void IgnoreWriteSignals();
 // Raises EInOutError as PackFile does. An empty packed file fails with 100 and leaves the target
 // empty; a packed file of odd length expands every whole pair into the target, then fails with 100.
 // An observer acts as in PackFile; its progress counts bytes of the packed file.
-void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level = BestKernelLevel(),
-                WorkObserver* observer = nullptr);
+void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level = BestKernelLevel());
 // The same with every choice of options, as for PackFile.
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options);
+
+// Sets SIGPIPE and SIGXFSZ to be ignored for the whole process, so that such writes fail with
+// their EInOutError instead of ending it.
+void IgnoreWriteSignals();
 
 // The packed size as a percentage of the plain size: the exact ratio rounded to hundredths with
 // an exact half rounding up, written as digits, a full stop and two decimals, right-aligned by

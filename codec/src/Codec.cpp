@@ -74,20 +74,18 @@ StreamSizes Transfer(const std::string& sourceName, const std::string& targetNam
     return sizes;
 }
 
-StreamOptions WithLevel(KernelLevel level, WorkObserver* observer)
+StreamOptions WithLevel(KernelLevel level)
 {
     StreamOptions options;
     options.level = level;
-    options.observer = observer;
     return options;
 }
 
 } // namespace
 
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level,
-                   WorkObserver* observer)
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
 {
-    return PackFile(sourceName, targetName, WithLevel(level, observer));
+    return PackFile(sourceName, targetName, WithLevel(level));
 }
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options)
@@ -102,9 +100,9 @@ void IgnoreWriteSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level, WorkObserver* observer)
+void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
 {
-    UnpackFile(packedName, targetName, WithLevel(level, observer));
+    UnpackFile(packedName, targetName, WithLevel(level));
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options)

@@ -265,7 +265,8 @@ TEST_P(StalledPipe, StopWakesTheWait)
     };
 
     WaitObserver observer(row.withDescriptor);
-    auto work = std::async(std::launch::async, [&] { PackFile(source, target, level, &observer); });
+    auto work =
+        std::async(std::launch::async, [&] { PackFile(source, target, {.level = level, .observer = &observer}); });
     // However the test ends, the work is stopped and the writer joined before they are destroyed,
     // so that a failed assertion is reported rather than ending the program or hanging.
     const ScopeExit stopAll([&] {

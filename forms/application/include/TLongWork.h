@@ -1,6 +1,8 @@
 #pragma once
 // What long work off the window's thread shares with the window: how far it is, and whether it
 // is to stop. Every call is safe from either thread; RequestStop also from a signal handler.
+// The forms layer knows no codec, so this is its own flag and wake-up descriptor; a program hands
+// them to its work's observer (the packer: LongWorkObserver).
 
 #include <atomic>
 #include <cstdint>
