@@ -45,19 +45,19 @@ fi
 line_tables=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
 stage "build"
-cmake -S . -B build "${line_tables[@]}" -DBUILD_GUI=ON -DBUILD_BENCHMARKS=ON -DWERROR="$werror"
+cmake -S . -B build "${line_tables[@]}" -DBUILD_GUI=ON -DBUILD_TESTS=ON -DBUILD_BENCHMARKS=ON -DWERROR="$werror"
 cmake --build build -j"$jobs"
 
 stage "tests"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 stage "codec and reliability tests under AddressSanitizer, UBSan and LeakSanitizer"
-cmake -S . -B build-asan "${line_tables[@]}" -DSANITIZE=address,undefined -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF -DWERROR="$werror"
+cmake -S . -B build-asan "${line_tables[@]}" -DSANITIZE=address,undefined -DBUILD_GUI=OFF -DBUILD_TESTS=ON -DBUILD_BENCHMARKS=OFF -DWERROR="$werror"
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 
 stage "fuzzing, 30 s per target, both at once"
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_FUZZERS=ON -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_FUZZERS=ON -DBUILD_GUI=OFF -DBUILD_TESTS=ON -DBUILD_BENCHMARKS=OFF
 cmake --build build-fuzz -j"$jobs" --target unpack_fuzzer pack_fuzzer
 # Both targets at once, one on each core.
 fuzz() {
