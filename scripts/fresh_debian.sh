@@ -32,6 +32,7 @@ mirror=http://deb.debian.org/debian
 cache_dir=${FRESH_DEBIAN_CACHE:-/var/cache/runpack-fresh-debian}
 cache=$cache_dir/bookworm-minbase-git.tar.gz
 root=$(mktemp -d /var/tmp/runpack-fresh.XXXXXX)
+chmod 755 "$root" # apt downloads as its own user, which must reach the folders inside
 mounted=()
 
 cleanup() {
