@@ -22,6 +22,7 @@
 # of its time to the first one's ("x a").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/bench_common.sh
 
 setting=${1:?setting: cached shm cold busy slow150 slow40}
 sizes=${2:-64 256}
@@ -89,15 +90,6 @@ time_one() {
   )
 }
 
-# The floor: read the input, write the output's size into a fresh file, in blocks of 1 MiB.
-floor() {  # floor INPUT OUTPUT_BYTES TARGET
-  dd if="$1" of=/dev/null bs=1M status=none
-  rm -f "$3"
-  dd if=/dev/zero of="$3" bs=1M count=$(($2 >> 20)) status=none
-  if (($2 & 0xFFFFF)); then
-    dd if=/dev/zero of="$3" bs=$(($2 & 0xFFFFF)) count=1 oflag=append conv=notrunc status=none
-  fi
-}
 # lz4 reads through the C library's own calls, which no preload library sees, so on a slow device
 # it is given its input through a pipe from dd, whose reads are slowed.
 lz4_from() {  # lz4_from INPUT TARGET LZ4_OPTION
@@ -106,17 +98,6 @@ lz4_from() {  # lz4_from INPUT TARGET LZ4_OPTION
   else
     lz4 "$3" -f -q "$1" "$2"
   fi
-}
-fresh() {  # fresh TARGET COMMAND...: the command with its target removed first
-  rm -f "$1"
-  shift
-  "$@"
-}
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-ratio() {  # ratio A B: median over the rounds of a/b
-  paste "$1" "$2" | awk '{ print $1 / $2 }' | median
 }
 
 echo "setting $setting, $runs rounds, loadavg at start: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -128,13 +109,7 @@ echo "$header"
 for size in $sizes; do
   for kind in $kinds; do
     plain=$dir/$kind.plain
-    "$bin"/make_bench_data "$kind" "$size" "$plain"
-    "${cli[a]}" pack "$plain" "$dir/$kind.rp" >/dev/null
-    lz4 -1 -f -q "$plain" "$dir/$kind.lz4"
-    sync "$plain" "$dir/$kind.rp" "$dir/$kind.lz4"
-    cat "$plain" "$dir/$kind.rp" "$dir/$kind.lz4" >/dev/null
-    plain_bytes=$(stat -c %s "$plain")
-    packed_bytes=$(stat -c %s "$dir/$kind.rp")
+    prepare_kind "$bin"/make_bench_data "${cli[a]}" "$kind" "$size" "$dir"
     rm -f "$dir"/*.t
     for ((round = 0; round < runs; round++)); do
       order=$paths
