@@ -25,6 +25,15 @@
 
 Q_DECLARE_METATYPE(std::string)
 
+namespace {
+
+QPoint CellOfCode(int code)
+{
+    return QPoint(1 + code % 10, 1 + code / 10);
+}
+
+} // namespace
+
 class TestCodeGrid : public ViewerFixture {
     Q_OBJECT
 
@@ -371,7 +380,8 @@ void TestCodeGrid::typingChangesNoText()
             QCOMPARE(Grid()->Cell(col, row), before[i++]);
         }
     }
-    QCOMPARE(Grid()->CurrentCell(), QPoint(2, 1));
+    // Typing searches instead: its first letter found A, and no code begins with the rest.
+    QCOMPARE(Grid()->CurrentCell(), CellOfCode(65));
 }
 
 void TestCodeGrid::readAsTableWithHeaders()
@@ -513,15 +523,6 @@ void TestCodeGrid::copyKeysCopySelectedCodes()
     PressKeys(Grid(), {key});
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
-
-namespace {
-
-QPoint CellOfCode(int code)
-{
-    return QPoint(1 + code % 10, 1 + code / 10);
-}
-
-} // namespace
 
 void TestCodeGrid::codeHints_data()
 {

@@ -356,7 +356,8 @@ void TestCodeList::typingChangesNoText()
         QCOMPARE(Grid()->Cell(0, code), std::to_string(code));
         QCOMPARE(Grid()->Cell(1, code), std::string(1, static_cast<char>(code)));
     }
-    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
+    // Typing searches instead: its two digits found code 65, and no cell begins with the rest.
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 65));
 }
 
 void TestCodeList::readAsTableWithRowHeaders()
