@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -779,6 +780,9 @@ void TStringGrid::OpenContextMenu(QPoint globalPos)
     const QString tip = cellSource_->ToolTip(*this, current_);
     if (!tip.isEmpty()) {
         menu->addSection(tip);
+        // A menu takes no measure of its sections' texts: it is made wide enough for the heading.
+        const QFontMetrics metrics = menu->fontMetrics();
+        menu->setMinimumWidth(metrics.horizontalAdvance(tip) + 6 * metrics.averageCharWidth());
     }
     QAction* copy = menu->addAction(QStringLiteral("&Kopírovat"), this, &TStringGrid::CopySelection);
     copy->setShortcut(QKeySequence::Copy);
