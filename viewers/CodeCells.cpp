@@ -1,18 +1,16 @@
 #include "CodeCells.h"
 
 #include "CodeNames.h"
-#include "CodeText.h"
 #include "TStringGrid.h"
 
 #include <QMenu>
 
 #include <algorithm>
 #include <memory>
-#include <string>
 
 namespace {
 
-// The most digits a code has; a typed text of more names none.
+// The most digits a code has; a typed text of more names none, nor does one past the last code.
 constexpr int kMaxCodeDigits = 3;
 
 bool IsCodeText(const QString& typed)
@@ -21,14 +19,15 @@ bool IsCodeText(const QString& typed)
            std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-void AddCodeActions(TStringGrid& grid, QMenu& menu, QPoint cell)
+void AddCodeActions(const TStringGrid& grid, QMenu& menu, QPoint cell)
 {
-    const auto code = CodeCells::CodeOf(grid, cell);
+    // The menu is the current cell's, which is never a label.
+    const auto code = CodeCells::CodeOf({cell, false, grid.Cell(cell.x(), cell.y())});
     if (!code) {
         return;
     }
-    const auto add = [&menu](const QString& label, const QString& copied) {
-        QAction* action = menu.addAction(label, [copied] { TStringGrid::CopyText(copied); });
+    const auto add = [&menu](const QString& text, const QString& copied) {
+        QAction* action = menu.addAction(text, [copied] { TStringGrid::CopyText(copied); });
         action->setEnabled(!copied.isEmpty());
     };
     menu.addSeparator();
@@ -40,50 +39,38 @@ void AddCodeActions(TStringGrid& grid, QMenu& menu, QPoint cell)
 
 } // namespace
 
-std::optional<unsigned char> CodeCells::CodeOf(const TStringGrid& grid, QPoint cell)
+std::optional<unsigned char> CodeCells::CodeOf(const CellData& cell)
 {
-    const std::string bytes = grid.Cell(cell.x(), cell.y());
-    if (cell.x() < grid.FixedCols() || cell.y() < grid.FixedRows() || bytes.size() != 1) {
+    if (cell.label || cell.bytes.size() != 1) {
         return std::nullopt;
     }
-    return static_cast<unsigned char>(bytes.front());
+    return static_cast<unsigned char>(cell.bytes.front());
 }
 
-QString CodeCells::SpokenName(const TStringGrid& grid, QPoint cell) const
+QString CodeCells::SpokenName(const CellData& cell) const
 {
-    const auto code = CodeOf(grid, cell);
-    return code ? SpokenCode(*code) : TCellSource::SpokenName(grid, cell);
+    const auto code = CodeOf(cell);
+    return code ? SpokenCode(*code) : TCellSource::SpokenName(cell);
 }
 
-QString CodeCells::Description(const TStringGrid& grid, QPoint cell) const
+QString CodeCells::Description(const CellData& cell) const
 {
-    const auto code = CodeOf(grid, cell);
+    const auto code = CodeOf(cell);
     return code ? CodeDescription(*code) : QString();
 }
 
-QString CodeCells::ToolTip(const TStringGrid& grid, QPoint cell) const
+QString CodeCells::ToolTip(const CellData& cell) const
 {
-    const auto code = CodeOf(grid, cell);
+    const auto code = CodeOf(cell);
     return code ? CodeHint(*code) : QString();
 }
 
-std::optional<QPoint> CodeCells::Match(const TStringGrid& grid, const QString& typed, QPoint start) const
+bool CodeCells::Matches(const CellData& cell, const QString& typed) const
 {
     if (!IsCodeText(typed)) {
-        return TCellSource::Match(grid, typed, start);
+        return TCellSource::Matches(cell, typed);
     }
-    const int wanted = typed.toInt();
-    if (wanted >= kCodeCount) {
-        return std::nullopt;
-    }
-    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-        for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) {
-            if (CodeOf(grid, QPoint(col, row)) == wanted) {
-                return QPoint(col, row);
-            }
-        }
-    }
-    return std::nullopt;
+    return CodeOf(cell) == typed.toInt();
 }
 
 void ShowCodes(TStringGrid& grid)

@@ -1,7 +1,6 @@
 #pragma once
 #include "TCellSource.h"
 
-#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -17,12 +16,12 @@ class TStringGrid;
 class CodeCells : public TCellSource {
 public:
     // The code of an ordinary cell of exactly one byte; else none.
-    static std::optional<unsigned char> CodeOf(const TStringGrid& grid, QPoint cell);
+    static std::optional<unsigned char> CodeOf(const CellData& cell);
 
-    QString SpokenName(const TStringGrid& grid, QPoint cell) const override;
-    QString Description(const TStringGrid& grid, QPoint cell) const override;
-    QString ToolTip(const TStringGrid& grid, QPoint cell) const override;
-    std::optional<QPoint> Match(const TStringGrid& grid, const QString& typed, QPoint start) const override;
+    QString SpokenName(const CellData& cell) const override;
+    QString Description(const CellData& cell) const override;
+    QString ToolTip(const CellData& cell) const override;
+    bool Matches(const CellData& cell, const QString& typed) const override;
 };
 
 // Makes grid a table of codes: CodeCells answers for its cells, and its context menu also copies

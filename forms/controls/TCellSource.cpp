@@ -2,45 +2,30 @@
 
 #include "CodePage.h"
 #include "SpokenText.h"
-#include "TStringGrid.h"
-
-#include <string>
 
 TCellSource::~TCellSource() = default;
 
-QString TCellSource::Text(const TStringGrid& grid, QPoint cell) const
+QString TCellSource::Text(const CellData& cell) const
 {
-    const std::string bytes = grid.Cell(cell.x(), cell.y());
-    return DecodeCp1250(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return DecodeCp1250(QByteArrayView(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size())));
 }
 
-QString TCellSource::SpokenName(const TStringGrid& grid, QPoint cell) const
+QString TCellSource::SpokenName(const CellData& cell) const
 {
-    return SpokenText(Text(grid, cell));
+    return SpokenText(Text(cell));
 }
 
-QString TCellSource::Description(const TStringGrid&, QPoint) const
+QString TCellSource::Description(const CellData&) const
 {
     return {};
 }
 
-QString TCellSource::ToolTip(const TStringGrid&, QPoint) const
+QString TCellSource::ToolTip(const CellData&) const
 {
     return {};
 }
 
-std::optional<QPoint> TCellSource::Match(const TStringGrid& grid, const QString& typed, QPoint start) const
+bool TCellSource::Matches(const CellData& cell, const QString& typed) const
 {
-    // Letter case counts: in a table of characters 'a' and 'A' are different cells.
-    const int columns = grid.ColCount() - grid.FixedCols();
-    const int count = columns * (grid.RowCount() - grid.FixedRows());
-    const int first = (start.y() - grid.FixedRows()) * columns + (start.x() - grid.FixedCols());
-    for (int step = 0; step < count; ++step) {
-        const int ordinary = (first + step) % count;
-        const QPoint cell(grid.FixedCols() + ordinary % columns, grid.FixedRows() + ordinary / columns);
-        if (Text(grid, cell).startsWith(typed)) {
-            return cell;
-        }
-    }
-    return std::nullopt;
+    return Text(cell).startsWith(typed);
 }

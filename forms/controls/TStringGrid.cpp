@@ -275,7 +275,45 @@ std::string TStringGrid::Cell(int col, int row) const
 QString TStringGrid::CellText(int col, int row) const
 {
     CheckIndex(col, row);
-    return cellSource_->Text(*this, QPoint(col, row));
+    return cellSource_->Text(DataOf(QPoint(col, row)));
+}
+
+QString TStringGrid::CellSpokenName(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cellSource_->SpokenName(DataOf(QPoint(col, row)));
+}
+
+QString TStringGrid::CellDescription(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cellSource_->Description(DataOf(QPoint(col, row)));
+}
+
+QString TStringGrid::CellToolTip(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cellSource_->ToolTip(DataOf(QPoint(col, row)));
+}
+
+std::optional<QPoint> TStringGrid::FindCell(const QString& typed, QPoint start) const
+{
+    const int columns = ColCount() - FixedCols();
+    const int count = columns * (RowCount() - FixedRows());
+    const int first = (start.y() - FixedRows()) * columns + (start.x() - FixedCols());
+    for (int step = 0; step < count; ++step) {
+        const int ordinary = (first + step) % count;
+        const QPoint cell(FixedCols() + ordinary % columns, FixedRows() + ordinary / columns);
+        if (cellSource_->Matches(DataOf(cell), typed)) {
+            return cell;
+        }
+    }
+    return std::nullopt;
+}
+
+CellData TStringGrid::DataOf(QPoint cell) const
+{
+    return {cell, IsFixed(cell), cells_[static_cast<std::size_t>(ChildIndex(cell))]};
 }
 
 void TStringGrid::SetCell(int col, int row, std::string text)
@@ -723,14 +761,14 @@ bool TStringGrid::KeyboardSearch(const QKeyEvent& event)
     }
     sinceTyped_.start();
     typed_ += text;
-    auto found = cellSource_->Match(*this, typed_, current_);
+    auto found = FindCell(typed_, current_);
     if (!found && typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size()) {
         // The same key again: the next cell that begins with it, after the current one.
         QPoint next = current_ + QPoint(1, 0);
         if (next.x() >= ColCount()) {
             next = QPoint(FixedCols(), current_.y() + 1 < RowCount() ? current_.y() + 1 : FixedRows());
         }
-        found = cellSource_->Match(*this, typed_.left(1), next);
+        found = FindCell(typed_.left(1), next);
     }
     if (found) {
         MoveCurrent(*found, false);
@@ -740,7 +778,7 @@ bool TStringGrid::KeyboardSearch(const QKeyEvent& event)
 
 void TStringGrid::ShowCurrentToolTip()
 {
-    const QString tip = cellSource_->ToolTip(*this, current_);
+    const QString tip = CellToolTip(current_.x(), current_.y());
     const QRect area = CellRect(current_.x(), current_.y());
     if (tip.isEmpty() || area.isNull() || !isVisible()) {
         QToolTip::hideText();
@@ -777,7 +815,7 @@ void TStringGrid::OpenContextMenu(QPoint globalPos)
     }
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString tip = cellSource_->ToolTip(*this, current_);
+    const QString tip = CellToolTip(current_.x(), current_.y());
     if (!tip.isEmpty()) {
         menu->addSection(tip);
         // A menu takes no measure of its sections' texts: it is made wide enough for the heading.
@@ -858,7 +896,7 @@ bool TStringGrid::viewportEvent(QEvent* event)
     }
     const auto* help = static_cast<QHelpEvent*>(event);
     const auto cell = CellAt(help->pos());
-    const QString tip = cell ? cellSource_->ToolTip(*this, *cell) : QString();
+    const QString tip = cell ? CellToolTip(cell->x(), cell->y()) : QString();
     if (tip.isEmpty()) {
         // A cell without a tooltip of its own hides the last cell's; the grid's own tooltip, if
         // it has one, shows as for any widget.

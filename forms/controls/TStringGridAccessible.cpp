@@ -125,7 +125,7 @@ QString TStringGridAccessible::LabelTexts(QPoint first, QPoint step, int count) 
 {
     QStringList texts;
     for (QPoint cell = first; count > 0; cell += step, --count) {
-        const QString text = Grid()->CellSource().SpokenName(*Grid(), cell);
+        const QString text = Grid()->CellSpokenName(cell.x(), cell.y());
         if (!text.isEmpty()) {
             texts.append(text);
         }

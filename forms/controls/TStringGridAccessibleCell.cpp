@@ -79,11 +79,11 @@ QString TStringGridAccessibleCell::text(QAccessible::Text type) const
     }
     switch (type) {
     case QAccessible::Name:
-        return grid_->CellSource().SpokenName(*grid_, place_);
+        return grid_->CellSpokenName(place_.x(), place_.y());
     case QAccessible::Value:
         return grid_->CellText(place_.x(), place_.y());
     case QAccessible::Description:
-        return grid_->CellSource().Description(*grid_, place_);
+        return grid_->CellDescription(place_.x(), place_.y());
     default:
         return {};
     }

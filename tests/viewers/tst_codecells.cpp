@@ -168,7 +168,7 @@ void TestCodeCells::typedTextFindsACell()
     QFETCH(QPoint, start);
     QFETCH(QPoint, found);
     auto grid = MakeCodeGrid();
-    QCOMPARE(grid->CellSource().Match(*grid, typed, start).value_or(QPoint(-1, -1)), found);
+    QCOMPARE(grid->FindCell(typed, start).value_or(QPoint(-1, -1)), found);
 }
 
 QTEST_MAIN(TestCodeCells)

@@ -520,19 +520,19 @@ void TestStringGridAccessible::cellsSayWhatTheirSourceSays()
     // Every role from the program's source, so that each answer shows where it came from.
     class PlaceSource : public TCellSource {
     public:
-        QString Text(const TStringGrid& grid, QPoint cell) const override
+        QString Text(const CellData& cell) const override { return "<" + TCellSource::Text(cell) + ">"; }
+        QString SpokenName(const CellData& cell) const override { return "name " + Where(cell); }
+        QString Description(const CellData& cell) const override { return "description " + Where(cell); }
+        QString ToolTip(const CellData& cell) const override
         {
-            return "<" + TCellSource::Text(grid, cell) + ">";
-        }
-        QString SpokenName(const TStringGrid&, QPoint cell) const override { return "name " + Where(cell); }
-        QString Description(const TStringGrid&, QPoint cell) const override { return "description " + Where(cell); }
-        QString ToolTip(const TStringGrid&, QPoint cell) const override
-        {
-            return cell == QPoint(1, 2) ? QString() : "tip " + Where(cell);
+            return cell.place == QPoint(1, 2) ? QString() : "tip " + Where(cell);
         }
 
     private:
-        static QString Where(QPoint cell) { return QStringLiteral("%1,%2").arg(cell.x()).arg(cell.y()); }
+        static QString Where(const CellData& cell)
+        {
+            return QStringLiteral("%1,%2").arg(cell.place.x()).arg(cell.place.y());
+        }
     };
     QFETCH(bool, ownSource);
     QFETCH(QPoint, place);

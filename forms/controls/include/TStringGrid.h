@@ -101,8 +101,16 @@ public:
 
     // Where the grid asks what its cells say (TCellSource); the grid owns it. Null gives back the
     // default source.
-    const TCellSource& CellSource() const { return *cellSource_; }
     void SetCellSource(std::unique_ptr<const TCellSource> source);
+    // What the cell source says of a cell beyond its text: the name a screen reader speaks, the
+    // accessible description, the tooltip (empty: none). Indexes outside the grid throw
+    // std::out_of_range.
+    QString CellSpokenName(int col, int row) const;
+    QString CellDescription(int col, int row) const;
+    QString CellToolTip(int col, int row) const;
+    // The first ordinary cell from start on, row by row and round to the top, that the cell source
+    // finds by typed; none if it finds none.
+    std::optional<QPoint> FindCell(const QString& typed, QPoint start) const;
 
     // The index of the cell (col, row) among the grid's accessible children: row by row, label
     // cells included, row * ColCount() + col.
@@ -176,6 +184,8 @@ private:
     bool IsFixed(QPoint cell) const { return cell.x() < FixedCols() || cell.y() < FixedRows(); }
     bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
+
+    CellData DataOf(QPoint cell) const;
 
     // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
     // extending a range, scrolls the cell into view, signals and repaints what changed.
