@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "CodeCells.h"
 #include "CodeText.h"
 
 TForm1* Form1 = nullptr;
@@ -10,6 +11,7 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::ASCII(QObject* /*Sender*/)
 {
+    ShowCodes(*StringGrid1);
     for (int code = 0; code < kCodeCount; ++code) {
         StringGrid1->SetCell(0, code, DecimalText(code));
         StringGrid1->SetCell(1, code, OneCharacterText(code));

@@ -1,13 +1,12 @@
 #include "TApplication.h"
 
+#include "AccessibleControls.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
 #include "FormOwnerCalls.h"
 #include "ProgramTitle.h"
-#include "TStringGridAccessible.h"
 
-#include <QAccessible>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -56,7 +55,7 @@ TApplication::TApplication(int& argc, char** argv)
     // The loop ends with the main form, not with whichever window happens to close last.
     setQuitOnLastWindowClosed(false);
     // Assistive technologies see every string grid as a table of cells.
-    QAccessible::installFactory(&TStringGridAccessible::Create);
+    InstallAccessibleControls();
 }
 
 TApplication::~TApplication()

@@ -1,17 +1,19 @@
 #include "TStringGrid.h"
 
-#include "CodeHint.h"
-#include "CodePage.h"
 #include "ControlPictures.h"
 #include "ScaledPixels.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -267,30 +269,64 @@ void TStringGrid::CheckIndex(int col, int row) const
 std::string TStringGrid::Cell(int col, int row) const
 {
     CheckIndex(col, row);
-    return cells_[static_cast<std::size_t>(row * ColCount() + col)];
+    return cells_[static_cast<std::size_t>(ChildIndex(QPoint(col, row)))];
 }
 
 QString TStringGrid::CellText(int col, int row) const
 {
-    const std::string bytes = Cell(col, row);
-    return DecodeCp1250(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    CheckIndex(col, row);
+    return cellSource_->Text(DataOf(QPoint(col, row)));
+}
+
+QString TStringGrid::CellSpokenName(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cellSource_->SpokenName(DataOf(QPoint(col, row)));
+}
+
+QString TStringGrid::CellDescription(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cellSource_->Description(DataOf(QPoint(col, row)));
+}
+
+QString TStringGrid::CellToolTip(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cellSource_->ToolTip(DataOf(QPoint(col, row)));
+}
+
+std::optional<QPoint> TStringGrid::FindCell(const QString& typed, QPoint start) const
+{
+    const int columns = ColCount() - FixedCols();
+    const int count = columns * (RowCount() - FixedRows());
+    const int first = (start.y() - FixedRows()) * columns + (start.x() - FixedCols());
+    for (int step = 0; step < count; ++step) {
+        const int ordinary = (first + step) % count;
+        const QPoint cell(FixedCols() + ordinary % columns, FixedRows() + ordinary / columns);
+        if (cellSource_->Matches(DataOf(cell), typed)) {
+            return cell;
+        }
+    }
+    return std::nullopt;
+}
+
+CellData TStringGrid::DataOf(QPoint cell) const
+{
+    return {cell, IsFixed(cell), cells_[static_cast<std::size_t>(ChildIndex(cell))]};
 }
 
 void TStringGrid::SetCell(int col, int row, std::string text)
 {
     CheckIndex(col, row);
-    cells_[static_cast<std::size_t>(row * ColCount() + col)] = std::move(text);
+    cells_[static_cast<std::size_t>(ChildIndex(QPoint(col, row)))] = std::move(text);
     UpdateCells(QRect(col, row, 1, 1));
 }
 
-std::optional<unsigned char> TStringGrid::HintedCode(int col, int row) const
+void TStringGrid::SetCellSource(std::unique_ptr<const TCellSource> source)
 {
-    CheckIndex(col, row);
-    const std::string& bytes = cells_[static_cast<std::size_t>(row * ColCount() + col)];
-    if (!codeHints_ || IsFixed(QPoint(col, row)) || bytes.size() != 1) {
-        return std::nullopt;
-    }
-    return static_cast<unsigned char>(bytes.front());
+    cellSource_ = source ? std::move(source) : std::make_unique<TCellSource>();
+    viewport()->update();
 }
 
 QRect TStringGrid::CellRect(int col, int row) const
@@ -357,6 +393,16 @@ QString TStringGrid::SelectedText() const
         rows.append(WithControlPictures(text));
     }
     return rows.join(QLatin1Char('\n'));
+}
+
+void TStringGrid::CopySelection() const
+{
+    QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void TStringGrid::CopyText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(WithControlPictures(text));
 }
 
 int TStringGrid::LeftCol() const
@@ -475,7 +521,7 @@ void TStringGrid::AnnounceCell(QPoint cell, QAccessible::Event type)
         return;
     }
     QAccessibleEvent event(this, type);
-    event.setChild(cell.y() * ColCount() + cell.x());
+    event.setChild(ChildIndex(cell));
     QAccessible::updateAccessibility(&event);
 }
 
@@ -631,7 +677,14 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     // Ctrl+Insert copies too, whichever key scheme the desktop uses.
     if (event->matches(QKeySequence::Copy) ||
         (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
-        QGuiApplication::clipboard()->setText(SelectedText());
+        CopySelection();
+        event->accept();
+        return;
+    }
+    // The menu key and Shift+F10 open the context menu at the current cell.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QRect area = CellRect(current_.x(), current_.y());
+        OpenContextMenu(viewport()->mapToGlobal(area.isNull() ? QPoint() : area.bottomLeft()));
         event->accept();
         return;
     }
@@ -670,12 +723,110 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         }
         break;
     default:
-        // No editor: typed keys are left to the window.
-        event->ignore();
+        // No editor: a typed key searches, and any other is left to the window.
+        if (!KeyboardSearch(*event)) {
+            event->ignore();
+            return;
+        }
+        toolTipAfterKey_ = true;
+        event->accept();
         return;
     }
     MoveCurrent(target, shift);
+    toolTipAfterKey_ = true;
     event->accept();
+}
+
+void TStringGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    // A shown tooltip goes at the next key, its release included, so it is shown only now.
+    if (toolTipAfterKey_) {
+        toolTipAfterKey_ = false;
+        ShowCurrentToolTip();
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+bool TStringGrid::KeyboardSearch(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    const bool typed = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    if (!typed || event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+        !HasOrdinaryCells()) {
+        return false;
+    }
+    // As Qt's item views search by keyboard: a pause longer than the interval starts a new text.
+    if (!sinceTyped_.isValid() || sinceTyped_.hasExpired(QApplication::keyboardInputInterval())) {
+        typed_.clear();
+    }
+    sinceTyped_.start();
+    typed_ += text;
+    auto found = FindCell(typed_, current_);
+    if (!found && typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size()) {
+        // The same key again: the next cell that begins with it, after the current one.
+        QPoint next = current_ + QPoint(1, 0);
+        if (next.x() >= ColCount()) {
+            next = QPoint(FixedCols(), current_.y() + 1 < RowCount() ? current_.y() + 1 : FixedRows());
+        }
+        found = FindCell(typed_.left(1), next);
+    }
+    if (found) {
+        MoveCurrent(*found, false);
+    }
+    return true;
+}
+
+void TStringGrid::ShowCurrentToolTip()
+{
+    const QString tip = CellToolTip(current_.x(), current_.y());
+    const QRect area = CellRect(current_.x(), current_.y());
+    if (tip.isEmpty() || area.isNull() || !isVisible()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Below the cell, tied to it, as if the mouse rested there.
+    QToolTip::showText(viewport()->mapToGlobal(area.bottomLeft()), tip, viewport(), area);
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect area = CellRect(current_.x(), current_.y());
+        OpenContextMenu(viewport()->mapToGlobal(area.isNull() ? QPoint() : area.bottomLeft()));
+        return;
+    }
+    // A click on an ordinary cell outside the selection makes it current first, as a left click
+    // would; over a label or past the cells there is no menu.
+    const auto cell = CellAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (!cell || IsFixed(*cell)) {
+        event->ignore();
+        return;
+    }
+    if (!Selection().contains(*cell)) {
+        MoveCurrent(*cell, false);
+    }
+    OpenContextMenu(event->globalPos());
+}
+
+void TStringGrid::OpenContextMenu(QPoint globalPos)
+{
+    if (!HasOrdinaryCells()) {
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString tip = CellToolTip(current_.x(), current_.y());
+    if (!tip.isEmpty()) {
+        menu->addSection(tip);
+        // A menu takes no measure of its sections' texts: it is made wide enough for the heading.
+        const QFontMetrics metrics = menu->fontMetrics();
+        menu->setMinimumWidth(metrics.horizontalAdvance(tip) + 6 * metrics.averageCharWidth());
+    }
+    QAction* copy = menu->addAction(QStringLiteral("&Kopírovat"), this, &TStringGrid::CopySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutVisibleInContextMenu(true);
+    emit ContextMenuOpening(menu, current_);
+    menu->popup(globalPos);
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event)
@@ -740,19 +891,20 @@ void TStringGrid::changeEvent(QEvent* event)
 
 bool TStringGrid::viewportEvent(QEvent* event)
 {
-    if (event->type() != QEvent::ToolTip || !codeHints_) {
+    if (event->type() != QEvent::ToolTip) {
         return QAbstractScrollArea::viewportEvent(event);
     }
     const auto* help = static_cast<QHelpEvent*>(event);
     const auto cell = CellAt(help->pos());
-    const auto code = cell ? HintedCode(cell->x(), cell->y()) : std::nullopt;
-    if (!code) {
+    const QString tip = cell ? CellToolTip(cell->x(), cell->y()) : QString();
+    if (tip.isEmpty()) {
+        // A cell without a tooltip of its own hides the last cell's; the grid's own tooltip, if
+        // it has one, shows as for any widget.
         QToolTip::hideText();
-        event->ignore();
-        return true;
+        return QAbstractScrollArea::viewportEvent(event);
     }
-    // Tied to the cell's area, so that the next cell the mouse rests on tells its own code.
-    QToolTip::showText(help->globalPos(), CodeHint(*code), viewport(), CellRect(cell->x(), cell->y()));
+    // Tied to the cell's area, so that the next cell the mouse rests on tells its own.
+    QToolTip::showText(help->globalPos(), tip, viewport(), CellRect(cell->x(), cell->y()));
     return true;
 }
 

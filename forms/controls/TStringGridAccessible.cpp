@@ -1,6 +1,6 @@
 #include "TStringGridAccessible.h"
 
-#include "SpokenText.h"
+#include "AccessibleControls.h"
 #include "TStringGrid.h"
 #include "TStringGridAccessibleCell.h"
 
@@ -26,9 +26,14 @@ QAccessibleInterface* TStringGridAccessible::Create(const QString& className, QO
     return grid ? new TStringGridAccessible(grid) : nullptr;
 }
 
-int TStringGridAccessible::ChildIndex(const TStringGrid& grid, QPoint cell)
+QString TStringGridAccessible::text(QAccessible::Text type) const
 {
-    return cell.y() * grid.ColCount() + cell.x();
+    QString text = QAccessibleWidget::text(type);
+    if (type == QAccessible::Name && text.isEmpty()) {
+        // No name of its own and no label that names it: the table is what its window is about.
+        text = Grid()->window()->windowTitle();
+    }
+    return text;
 }
 
 TStringGrid* TStringGridAccessible::Grid() const
@@ -63,7 +68,7 @@ int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const
     if (!cell || cell->Grid() != Grid() || !cell->isValid()) {
         return -1;
     }
-    return ChildIndex(*Grid(), cell->Place());
+    return Grid()->ChildIndex(cell->Place());
 }
 
 QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const
@@ -120,7 +125,7 @@ QString TStringGridAccessible::LabelTexts(QPoint first, QPoint step, int count) 
 {
     QStringList texts;
     for (QPoint cell = first; count > 0; cell += step, --count) {
-        const QString text = SpokenText(Grid()->CellText(cell.x(), cell.y()));
+        const QString text = Grid()->CellSpokenName(cell.x(), cell.y());
         if (!text.isEmpty()) {
             texts.append(text);
         }
@@ -237,4 +242,9 @@ QAccessibleInterface* TStringGridAccessible::Cell(QPoint place) const
     auto* cell = new TStringGridAccessibleCell(Grid(), place);
     cells_.insert(place, QAccessible::registerAccessibleInterface(cell));
     return cell;
+}
+
+void InstallAccessibleControls()
+{
+    QAccessible::installFactory(&TStringGridAccessible::Create);
 }

@@ -13,7 +13,8 @@ class TStringGrid;
 // grid's (row 7, column 6 is the grid's cell (6, 7)). Every cell is a child, row by row; the cells
 // of the label rows head their columns and those of the label columns head their rows. The
 // selection is the grid's range: an assistive technology selects cells one at a time through a
-// cell's actions, never whole rows or columns.
+// cell's actions, never whole rows or columns. A table that neither has a name of its own nor a
+// label naming it is named by its window's caption.
 class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TStringGridAccessible(TStringGrid* grid);
@@ -21,12 +22,10 @@ public:
 
     // For QAccessible::installFactory: the interface of a TStringGrid, else nullptr.
     static QAccessibleInterface* Create(const QString& className, QObject* object);
-    // The child index of a cell: row * ColCount() + col, as child() and the events count.
-    static int ChildIndex(const TStringGrid& grid, QPoint cell);
-
     TStringGrid* Grid() const;
 
     // QAccessibleInterface
+    QString text(QAccessible::Text type) const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;

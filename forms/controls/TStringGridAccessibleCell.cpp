@@ -1,13 +1,9 @@
 #include "TStringGridAccessibleCell.h"
 
-#include "CodeHint.h"
-#include "SpokenText.h"
 #include "TStringGrid.h"
 
 #include <QWidget>
 #include <QWindow>
-
-#include <string>
 
 TStringGridAccessibleCell::TStringGridAccessibleCell(TStringGrid* grid, QPoint place)
     : grid_(grid)
@@ -82,19 +78,12 @@ QString TStringGridAccessibleCell::text(QAccessible::Text type) const
         return {};
     }
     switch (type) {
-    case QAccessible::Name: {
-        const std::string bytes = grid_->Cell(place_.x(), place_.y());
-        if (!IsLabel() && bytes.size() == 1) {
-            return SpokenCode(static_cast<unsigned char>(bytes.front()));
-        }
-        return SpokenText(grid_->CellText(place_.x(), place_.y()));
-    }
+    case QAccessible::Name:
+        return grid_->CellSpokenName(place_.x(), place_.y());
     case QAccessible::Value:
         return grid_->CellText(place_.x(), place_.y());
-    case QAccessible::Description: {
-        const auto code = grid_->HintedCode(place_.x(), place_.y());
-        return code ? CodeDescription(*code) : QString();
-    }
+    case QAccessible::Description:
+        return grid_->CellDescription(place_.x(), place_.y());
     default:
         return {};
     }

@@ -12,10 +12,9 @@
 // One cell of a TStringGrid as an assistive technology sees it. Its role is Cell, label cells
 // included: they head their rows and columns through the header cells of the others, because
 // Qt's AT-SPI bridge answers a header's row and column from its child index, wrongly for a grid.
-// Its name is what a person hears (SpokenText.h): an ordinary cell of one byte is its character
-// and code ("A, 65"), any other cell its text; its value is the text exactly as the grid draws
-// it; its description, where the grid gives code hints, the code's code point and name
-// (CodeHint.h). An ordinary cell is selectable and focusable: it is selected inside the grid's
+// Its name and description are what the grid's cell source says (CellSpokenName, CellDescription;
+// by default the text as a person hears it, and no description); its value is the text exactly as the grid draws
+// it. An ordinary cell is selectable and focusable: it is selected inside the grid's
 // selection and focused when it is the current cell of the grid that has the keyboard focus.
 // Label cells take neither. A cell outside the grid is invalid: it has no place (row and column
 // -1), no extent, and is never selected.

@@ -1,7 +1,5 @@
 #include "SpokenText.h"
 
-#include "CodePage.h"
-
 #include <array>
 
 namespace {
@@ -17,7 +15,7 @@ constexpr std::array<const char*, 32> kC1Names{
 };
 
 // The abbreviation of a character that shows nothing readable; a character outside the tables
-// (none that code page 1250 gives) is named by its code point.
+// is named by its code point.
 QString Abbreviation(QChar character)
 {
     const char16_t unicode = character.unicode();
@@ -50,14 +48,8 @@ bool Unreadable(QChar character)
 
 } // namespace
 
-QString SpokenCode(unsigned char code)
+QString SpokenCharacter(QChar character)
 {
-    return ReadableCharacter(code) + QStringLiteral(", ") + QString::number(code);
-}
-
-QString ReadableCharacter(unsigned char code)
-{
-    const QChar character = DecodeCp1250(code);
     return Unreadable(character) || character.isSpace() ? Abbreviation(character) : QString(character);
 }
 

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Reads the real programs through AT-SPI as a screen reader does.
 
-codegrid and codelist: finds the table, reads its size, a cell's name, description and headers, asks
-where label cells stand and asks about places outside the table (each gets an empty answer and the
-program answers the next question), gives the window the keyboard focus, presses keys and hears the
-focus move from cell to cell (focus events naming each character and its code) while the focused
-state follows. runpack: every edit is named by its label, every button by its caption, and a failed
-packing shows an alert carrying its message, which the alert's OK button closes.
+codegrid and codelist: finds the table, reads its name (the window's caption), its size, a cell's
+name, description and headers, asks where label cells stand and asks about places outside the
+table (each gets an empty answer and the program answers the next question), gives the window the
+keyboard focus, presses keys and hears the focus move from cell to cell (focus events naming each
+character and its code) while the focused state follows. runpack: every edit is named by its
+label, every button by its caption, and a failed packing shows an alert carrying its message, which
+the alert's OK button closes.
 
 Usage (inside a D-Bus session of its own, on an X display): accessibility_e2e.py BIN_DIR
 Every wait is bounded; the programs started are ended on the way out.
@@ -146,15 +147,18 @@ def answer_of(table, question, arguments):
     return tuple(answer) if question == "getRowColumnExtentsAtIndex" else answer
 
 
-def check_viewer(focus, path, title_regex, size, named_cell, headers, first_current, moves, at_index):
-    """size: (rows, columns); named_cell: (row, column, name, description); headers: the names of
+def check_viewer(focus, path, title_regex, table_name, size, named_cell, headers, first_current, moves, at_index):
+    """table_name: what the table is called; size: (rows, columns); named_cell: (row, column, name, description); headers: the names of
     that cell's column and row headers, None where it has none; first_current: (row, column) of the
     cell that is current when the window opens; moves: [(key, (row, column) of the new current cell,
     its name)]; at_index: [(child index of a label cell, its (row, column))]."""
     started = time.monotonic()
     program_name = os.path.basename(path)
     with Program(path) as program:
-        table = program.find("table", lambda o: o.getRole() == pyatspi.ROLE_TABLE).queryTable()
+        table_object = program.find("table", lambda o: o.getRole() == pyatspi.ROLE_TABLE)
+        check(table_object.name == table_name,
+              f"{program_name}: the table is named {table_object.name!r}, expected {table_name!r}")
+        table = table_object.queryTable()
         check((table.nRows, table.nColumns) == size,
               f"{program_name}: table is {table.nRows} x {table.nColumns}, expected {size[0]} x {size[1]}")
         row, column, name, description = named_cell
@@ -194,7 +198,7 @@ def check_viewer(focus, path, title_regex, size, named_cell, headers, first_curr
             check(not is_focused(previous), f"{program_name}: {previous.name!r} is still focused after {key}")
             check(focus.cell_names() == [heard], f"{program_name}: after {key} heard {focus.cell_names()}")
             previous = target
-    print(f"ok: {program_name}: {size[0]} x {size[1]} table, {name!r} ({description}), headers {headers}, "
+    print(f"ok: {program_name}: {size[0]} x {size[1]} table {table_name!r}, {name!r} ({description}), headers {headers}, "
           f"label cells at {[place for _, place in at_index]}, {len(OUTSIDE_QUESTIONS[program_name])} questions "
           f"outside answered, heard {[move[2] for move in moves]} ({time.monotonic() - started:.1f} s)")
 
@@ -241,11 +245,12 @@ def main():
     started = time.monotonic()
     focus = FocusLog()
     try:
-        check_viewer(focus, os.path.join(bin_dir, "codegrid"), "^ASCII tabulka str", (27, 11),
+        check_viewer(focus, os.path.join(bin_dir, "codegrid"), "^ASCII tabulka str",
+                     "ASCII tabulka stránky Win codepage 852", (27, 11),
                      (7, 6, "A, 65", "U+0041 LATIN CAPITAL LETTER A"), ("5", "60"), (1, 1),
                      [("Right", (1, 2), "SOH, 1"), ("End", (1, 10), "HT, 9"), ("Down", (2, 10), "DC3, 19")],
                      [(11, (1, 0)), (22, (2, 0)), (6, (0, 6))])
-        check_viewer(focus, os.path.join(bin_dir, "codelist"), "^ASCII tabulka$", (256, 2),
+        check_viewer(focus, os.path.join(bin_dir, "codelist"), "^ASCII tabulka$", "ASCII tabulka", (256, 2),
                      (65, 1, "A, 65", "U+0041 LATIN CAPITAL LETTER A"), (None, "65"), (0, 1),
                      [("Down", (1, 1), "SOH, 1"), ("ctrl+End", (255, 1), "˙, 255")],
                      [(0, (0, 0)), (256, (128, 0))])

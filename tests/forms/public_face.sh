@@ -2,23 +2,59 @@
 # The programs see only the public face of the forms library: every header of forms/ (and of the
 # viewers' shared folder) on a program's include path is one that a window uses, and those
 # headers include only each other. The suite's icon is linked into each program, not into the
-# library.
-#   public_face.sh SOURCE-DIR FORMS-LIBRARY PROGRAM=INCLUDE-PATH-FILE=PROGRAM-FILE...
+# library. No library reaches into another's inside: a folder of another library on its include
+# path is one that a library exports (its public include/, or an inside that an interface library
+# hands to the library's own layers), never a private path to the folder itself.
+#   public_face.sh SOURCE-DIR BUILD-DIR FORMS-LIBRARY ENTRY...
+# where an ENTRY is PROGRAM=INCLUDE-PATH-FILE=PROGRAM-FILE, or
+# --library=LIBRARY=LIBRARY-FOLDER=INCLUDE-PATH-FILE=EXPORTED-PATH-FILE.
 set -euo pipefail
 
 src=$1
-forms_library=$2
-shift 2
+build=$2
+forms_library=$3
+shift 3
 
 # The test's own statement of what a window may use.
 public=" TApplication.h TForm.h FormScale.h TLongWork.h ErrorBox.h TBusyCursor.h "
-public+=" TButton.h TEdit.h TOpenDialog.h TStaticText.h TStringGrid.h GridAxis.h CodeText.h "
+public+=" TButton.h TEdit.h TOpenDialog.h TStaticText.h TStringGrid.h GridAxis.h TCellSource.h "
+public+=" AccessibleControls.h ScaledPixels.h CodePage.h SpokenText.h "
+public+=" CodeText.h CodeNames.h CodeCells.h "
 icon_symbol=qInitResources_mainicon
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 carries_icon() { nm "$1" 2>/dev/null | grep -c "$icon_symbol" >/dev/null; }
 
+# A folder of the source tree, not of the build (generated files) nor outside.
+in_sources() { [[ "$1" == "$src"/* && "$1" != "$build" && "$1" != "$build"/* ]]; }
+
+programs=()
+libraries=()
+exported=" "
 for entry in "$@"; do
+  if [[ "$entry" == --library=* ]]; then
+    IFS='=' read -r _ library folder path_file export_file <<<"$entry"
+    libraries+=("$library=$folder=$path_file")
+    while IFS= read -r dir; do
+      [ -n "$dir" ] && exported+="$dir "
+    done <"$export_file"
+  else
+    programs+=("$entry")
+  fi
+done
+
+for entry in "${libraries[@]}"; do
+  IFS='=' read -r library folder path_file <<<"$entry"
+  while IFS= read -r dir; do
+    if [ -z "$dir" ] || ! in_sources "$dir" || [[ "$dir" == "$folder" || "$dir" == "$folder"/* ]]; then
+      continue
+    fi
+    [[ "$exported" == *" $dir "* ]] ||
+      fail "$library reaches ${dir#"$src"/} by a private include path: no library exports that folder"
+  done <"$path_file"
+done
+
+for entry in "${programs[@]}"; do
   IFS='=' read -r program path_file binary <<<"$entry"
   reachable=()
   # The stop flag's headers, below the library, may be included by its public ones.

@@ -10,7 +10,7 @@
 #include <string>
 
 // The pure rules behind the forms: error box text, application title, code page, scaling, and
-// how cells are spoken to a screen reader.
+// how texts are spoken to a screen reader.
 class TestFormRules : public QObject {
     Q_OBJECT
 
@@ -23,9 +23,6 @@ private slots:
     void codePageByte();
     void codePageDecodesEveryByteToOneCharacter();
     void codePageText();
-    void spokenCode_data();
-    void spokenCode();
-    void everyCodeIsSpokenReadably();
     void spokenText_data();
     void spokenText();
     void fontHeightForDpi_data();
@@ -160,53 +157,6 @@ void TestFormRules::codePageText()
     QCOMPARE(DecodeCp1250("Kompr. pom\xecr"), QStringLiteral("Kompr. poměr"));
     QCOMPARE(DecodeCp1250("proch\xe1zet"), QStringLiteral("procházet"));
     QCOMPARE(DecodeCp1250(QByteArrayView()), QString());
-}
-
-void TestFormRules::spokenCode_data()
-{
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("spoken");
-    QTest::newRow("letter") << 65 << QStringLiteral("A, 65");
-    QTest::newRow("digit") << 53 << QStringLiteral("5, 53");
-    QTest::newRow("comma") << 44 << QStringLiteral(",, 44");
-    QTest::newRow("NUL") << 0 << QStringLiteral("NUL, 0");
-    QTest::newRow("tab") << 9 << QStringLiteral("HT, 9");
-    QTest::newRow("line feed") << 10 << QStringLiteral("LF, 10");
-    QTest::newRow("carriage return") << 13 << QStringLiteral("CR, 13");
-    QTest::newRow("escape") << 27 << QStringLiteral("ESC, 27");
-    QTest::newRow("unit separator") << 31 << QStringLiteral("US, 31");
-    QTest::newRow("space") << 32 << QStringLiteral("SP, 32");
-    QTest::newRow("DEL") << 127 << QStringLiteral("DEL, 127");
-    QTest::newRow("euro sign") << 0x80 << QStringLiteral("€, 128");
-    QTest::newRow("undefined 0x81, a C1 control") << 0x81 << QStringLiteral("HOP, 129");
-    QTest::newRow("undefined 0x98, a C1 control") << 0x98 << QStringLiteral("SOS, 152");
-    QTest::newRow("no-break space") << 0xA0 << QStringLiteral("NBSP, 160");
-    QTest::newRow("soft hyphen") << 0xAD << QStringLiteral("SHY, 173");
-    QTest::newRow("a acute, code page 1250") << 0xE1 << QStringLiteral("á, 225");
-    QTest::newRow("r caron, code page 1250") << 0xF8 << QStringLiteral("ř, 248");
-    QTest::newRow("dot above, the last code") << 0xFF << QStringLiteral("˙, 255");
-}
-
-void TestFormRules::spokenCode()
-{
-    QFETCH(int, code);
-    QFETCH(QString, spoken);
-    QCOMPARE(SpokenCode(static_cast<unsigned char>(code)), spoken);
-}
-
-void TestFormRules::everyCodeIsSpokenReadably()
-{
-    // What comes before the code is never empty and never holds a character a reader cannot say.
-    for (int code = 0; code < 256; ++code) {
-        const QString spoken = SpokenCode(static_cast<unsigned char>(code));
-        const QString suffix = QStringLiteral(", ") + QString::number(code);
-        QVERIFY2(spoken.endsWith(suffix), qPrintable(spoken));
-        const QString shown = spoken.chopped(suffix.size());
-        QVERIFY2(!shown.isEmpty(), qPrintable(suffix));
-        for (const QChar character : shown) {
-            QVERIFY2(character.isPrint() && !character.isSpace(), qPrintable(QString::number(code)));
-        }
-    }
 }
 
 void TestFormRules::spokenText_data()

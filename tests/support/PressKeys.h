@@ -1,6 +1,7 @@
 #pragma once
 #include <QKeyCombination>
 #include <QList>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -13,5 +14,14 @@ inline void PressKeys(QWidget* widget, const Keys& keys)
 {
     for (const QKeyCombination key : keys) {
         QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+    }
+}
+
+// Types text into widget one character at a time, each as a key that types it, whatever the
+// character (QTest::keyClicks takes ASCII only).
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
     }
 }

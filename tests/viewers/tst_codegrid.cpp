@@ -3,6 +3,7 @@
 #include "AccessibleGrid.h"
 #include "CellToolTip.h"
 #include "CodePage.h"
+#include "ContextMenu.h"
 #include "GridImage.h"
 #include "LargeOffscreenScreen.h"
 #include "PressKeys.h"
@@ -13,17 +14,28 @@
 #include "ViewerFixture.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <string>
 
 Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+QPoint CellOfCode(int code)
+{
+    return QPoint(1 + code % 10, 1 + code / 10);
+}
+
+} // namespace
 
 class TestCodeGrid : public ViewerFixture {
     Q_OBJECT
@@ -69,6 +81,13 @@ private slots:
     void codeHints();
     void everyCodeCellTellsItsCharacter();
     void toolTipFollowsTheMouse();
+
+    void typingFindsACode_data();
+    void typingFindsACode();
+    void keyboardMoveShowsTheCellsToolTip_data();
+    void keyboardMoveShowsTheCellsToolTip();
+    void contextMenuCopies_data();
+    void contextMenuCopies();
 };
 
 namespace {
@@ -371,13 +390,16 @@ void TestCodeGrid::typingChangesNoText()
             QCOMPARE(Grid()->Cell(col, row), before[i++]);
         }
     }
-    QCOMPARE(Grid()->CurrentCell(), QPoint(2, 1));
+    // Typing searches instead: its first letter found A, and no code begins with the rest.
+    QCOMPARE(Grid()->CurrentCell(), CellOfCode(65));
 }
 
 void TestCodeGrid::readAsTableWithHeaders()
 {
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid());
     QCOMPARE(grid->role(), QAccessible::Table);
+    // Nothing else in the window names the table: its caption does.
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("ASCII tabulka stránky Win codepage 852"));
     QAccessibleTableInterface* table = grid->tableInterface();
     QCOMPARE(table->rowCount(), 27);
     QCOMPARE(table->columnCount(), 11);
@@ -514,15 +536,6 @@ void TestCodeGrid::copyKeysCopySelectedCodes()
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
-namespace {
-
-QPoint CellOfCode(int code)
-{
-    return QPoint(1 + code % 10, 1 + code / 10);
-}
-
-} // namespace
-
 void TestCodeGrid::codeHints_data()
 {
     QTest::addColumn<QPoint>("cell");
@@ -591,6 +604,142 @@ void TestCodeGrid::toolTipFollowsTheMouse()
     QHelpEvent away(QEvent::ToolTip, label, Grid()->viewport()->mapToGlobal(label));
     QApplication::sendEvent(Grid()->viewport(), &away);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestCodeGrid::typingFindsACode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("code");
+    QTest::newRow("a letter") << "A" << 65;
+    QTest::newRow("a code page 1250 letter") << "á" << 0xE1;
+    QTest::newRow("a space") << " " << 32;
+    QTest::newRow("one digit: the digit") << "6" << 54;
+    QTest::newRow("two digits: the code") << "65" << 65;
+    QTest::newRow("three digits") << "200" << 200;
+    QTest::newRow("a leading zero: a control code") << "09" << 9;
+    QTest::newRow("past the last code: the last one found stays") << "256" << 25;
+}
+
+void TestCodeGrid::typingFindsACode()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, code);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    TypeText(Grid(), typed);
+    QCOMPARE(Grid()->CurrentCell(), CellOfCode(code));
+}
+
+void TestCodeGrid::keyboardMoveShowsTheCellsToolTip_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("an arrow key") << Keys{Qt::Key_Right} << QString() << CellOfCode(1)
+                                  << "SOH  1 (0x01)  U+0001 START OF HEADING";
+    QTest::newRow("a range") << Keys{Qt::ShiftModifier | Qt::Key_Down} << QString() << CellOfCode(10)
+                             << "LF  10 (0x0A)  U+000A LINE FEED";
+    QTest::newRow("a typed code") << Keys{} << "138" << CellOfCode(138)
+                                  << "Š  138 (0x8A)  U+0160 LATIN CAPITAL LETTER S WITH CARON";
+    QTest::newRow("an empty cell after the last code: none")
+        << Keys{Qt::ControlModifier | Qt::Key_End} << QString() << QPoint(10, 26) << QString();
+}
+
+void TestCodeGrid::keyboardMoveShowsTheCellsToolTip()
+{
+    QFETCH(Keys, keys);
+    QFETCH(QString, typed);
+    QFETCH(QPoint, cell);
+    QFETCH(QString, toolTip);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    PressKeys(Grid(), keys);
+    TypeText(Grid(), typed);
+    QCOMPARE(Grid()->CurrentCell(), cell);
+    if (toolTip.isEmpty()) {
+        QTRY_VERIFY(!QToolTip::isVisible());
+        return;
+    }
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), toolTip);
+    // At the cell: just below it, from near its left edge.
+    const QRect inView = Grid()->CellRect(cell.x(), cell.y());
+    const QRect area(Grid()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    QWidget* label = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) {
+            label = widget;
+        }
+    }
+    QVERIFY(label);
+    QVERIFY2(label->y() > area.bottom() && label->y() < area.bottom() + area.height(),
+             qPrintable(QStringLiteral("tip at %1, cell bottom %2").arg(label->y()).arg(area.bottom())));
+    QVERIFY(std::abs(label->x() - area.left()) < area.width());
+}
+
+void TestCodeGrid::contextMenuCopies_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("copied");
+    const auto menuKey = QKeyCombination(Qt::Key_Menu);
+    const auto shiftF10 = Qt::ShiftModifier | Qt::Key_F10;
+    const QString a = QStringLiteral("A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A");
+    const QString sCaron = QStringLiteral("Š  138 (0x8A)  U+0160 LATIN CAPITAL LETTER S WITH CARON");
+    const QString tab = QStringLiteral("HT  9 (0x09)  U+0009 CHARACTER TABULATION");
+    QTest::newRow("the selection") << "A" << menuKey << a << "Kopírovat"
+                                   << "A";
+    QTest::newRow("the selection: a control code as its picture") << "09" << menuKey << tab << "Kopírovat"
+                                                                  << "␉";
+    QTest::newRow("decimal") << "A" << shiftF10 << a << "Kopírovat kód desítkově (65)"
+                             << "65";
+    QTest::newRow("hexadecimal") << "138" << menuKey << sCaron << "Kopírovat kód šestnáctkově (0x8A)"
+                                 << "0x8A";
+    QTest::newRow("U+") << "138" << menuKey << sCaron << "Kopírovat kód Unicode (U+0160)"
+                        << "U+0160";
+    QTest::newRow("the name") << "138" << shiftF10 << sCaron << "Kopírovat název znaku"
+                              << "LATIN CAPITAL LETTER S WITH CARON";
+    QTest::newRow("the name of a control code") << "09" << menuKey << tab << "Kopírovat název znaku"
+                                                << "CHARACTER TABULATION";
+    QTest::newRow("by the mouse: the cell clicked")
+        << "A" << QKeyCombination() << "B  66 (0x42)  U+0042 LATIN CAPITAL LETTER B"
+        << "Kopírovat kód desítkově"
+        << "66";
+}
+
+void TestCodeGrid::contextMenuCopies()
+{
+    QFETCH(QString, typed);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, heading);
+    QFETCH(QString, item);
+    QFETCH(QString, copied);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    TypeText(Grid(), typed);
+    QPoint cell = Grid()->CurrentCell();
+    if (key == QKeyCombination()) {
+        // A right click on the next cell, outside the selection, makes it current first.
+        cell += QPoint(1, 0);
+        const QPoint at = Grid()->CellRect(cell.x(), cell.y()).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, Grid()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Grid()->viewport(), &click);
+    } else {
+        PressKeys(Grid(), {key});
+    }
+    QMenu* menu = OpenContextMenu();
+    QVERIFY(menu);
+    QCOMPARE(Grid()->CurrentCell(), cell);
+    // Its heading tells what the cell is, as its tooltip does.
+    QCOMPARE(MenuSections(*menu), QStringList{heading});
+    QAction* action = MenuItem(*menu, item);
+    QVERIFY(action);
+    QApplication::clipboard()->clear();
+    Choose(*menu, *action);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
 int main(int argc, char** argv)

@@ -54,6 +54,8 @@ private slots:
     void dragPastBottomScrollsAndSelects();
     void clickOnNumberChangesNothing();
     void typingChangesNoText();
+    void navigationKeysLeaveTheFormStill_data();
+    void navigationKeysLeaveTheFormStill();
 
     void readAsTableWithRowHeaders();
     void spokenAsCurrentCellMoves_data();
@@ -356,7 +358,38 @@ void TestCodeList::typingChangesNoText()
         QCOMPARE(Grid()->Cell(0, code), std::to_string(code));
         QCOMPARE(Grid()->Cell(1, code), std::string(1, static_cast<char>(code)));
     }
-    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 0));
+    // Typing searches instead: its two digits found code 65, and no cell begins with the rest.
+    QCOMPARE(Grid()->CurrentCell(), QPoint(1, 65));
+}
+
+void TestCodeList::navigationKeysLeaveTheFormStill_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("down") << Keys{Qt::Key_Down} << QPoint(1, 1) << 0;
+    QTest::newRow("page down") << Keys{Qt::Key_PageDown} << QPoint(1, 23) << 23;
+    QTest::newRow("page down twice, up") << Keys{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Up} << QPoint(1, 45) << 45;
+}
+
+void TestCodeList::navigationKeysLeaveTheFormStill()
+{
+    QFETCH(Keys, keys);
+    QFETCH(QPoint, current);
+    QFETCH(int, topRow);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    // Cut as a small screen cuts it: the form scrolls its controls with bars of its own.
+    Form1->resize(150, 300);
+    QScrollBar* formBar = Form1->ScrollArea()->verticalScrollBar();
+    QTRY_VERIFY(formBar->isVisible());
+    const int formTop = formBar->maximum() / 2;
+    formBar->setValue(formTop);
+    PressKeys(Grid(), keys);
+    QCOMPARE(Grid()->CurrentCell(), current);
+    QCOMPARE(Grid()->TopRow(), topRow);
+    QCOMPARE(formBar->value(), formTop);
+    QCOMPARE(Form1->ScrollArea()->horizontalScrollBar()->value(), 0);
 }
 
 void TestCodeList::readAsTableWithRowHeaders()
@@ -374,6 +407,8 @@ void TestCodeList::readAsTableWithRowHeaders()
     QCOMPARE(number->tableCellInterface()->rowIndex(), 65);
     QCOMPARE(number->tableCellInterface()->columnIndex(), 0);
     QCOMPARE(number->text(QAccessible::Name), QStringLiteral("65"));
+    // Nothing else in the window names the table: its caption does.
+    QCOMPARE(QAccessible::queryAccessibleInterface(Grid())->text(QAccessible::Name), QStringLiteral("ASCII tabulka"));
     QAccessibleInterface* a = table->cellAt(65, 1);
     QCOMPARE(a->role(), QAccessible::Cell);
     QCOMPARE(a->text(QAccessible::Name), QStringLiteral("A, 65"));

@@ -1,9 +1,12 @@
 // The string grid control on its own: cell storage, geometry, painting and input.
+#include "ContextMenu.h"
 #include "GridImage.h"
 #include "PressKeys.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
@@ -88,6 +91,11 @@ class TestStringGrid : public QObject {
     Q_OBJECT
 
 private slots:
+    void typingFindsACellByItsText_data();
+    void typingFindsACellByItsText();
+    void aPauseStartsANewSearch();
+    void contextMenuOfTheCurrentCell_data();
+    void contextMenuOfTheCurrentCell();
     void cellKeepsExactBytes_data();
     void cellKeepsExactBytes();
     void indexOutsideGridThrows_data();
@@ -675,6 +683,91 @@ void TestStringGrid::thumbDragMovesViewOnRelease()
     QCOMPARE(grid->TopRow(), bar->sliderPosition());
     QVERIFY(grid->TopRow() > 1);
     QCOMPARE(grid->CellRect(1, grid->TopRow()).top(), 23);
+}
+
+namespace {
+
+// Words in the first ordinary row, the current cell at the first of them.
+std::unique_ptr<TStringGrid> MakeWordGrid()
+{
+    auto grid = MakeGrid();
+    const char* words[] = {"jablko", "hruska", "jahoda", "Jablko", "jablko"};
+    for (int col = 1; col <= 5; ++col) {
+        grid->SetCell(col, 1, words[col - 1]);
+    }
+    grid->SetCell(0, 1, "jahody"); // a label, which is never found
+    return grid;
+}
+
+} // namespace
+
+void TestStringGrid::typingFindsACellByItsText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QPoint>("current");
+    QTest::newRow("the current cell begins with it") << "ja" << QPoint(1, 1);
+    QTest::newRow("more letters: the next cell that begins with them") << "jah" << QPoint(3, 1);
+    QTest::newRow("letter case counts") << "J" << QPoint(4, 1);
+    QTest::newRow("the same key again steps on") << "jj" << QPoint(3, 1);
+    QTest::newRow("... and on, round to the start") << "jjjj" << QPoint(1, 1);
+    QTest::newRow("a text that no cell begins with moves nothing") << "jx" << QPoint(1, 1);
+    QTest::newRow("a text of the row below") << "é" << QPoint(2, 2);
+    QTest::newRow("keys that type nothing are not searched") << "\t" << QPoint(1, 1);
+}
+
+void TestStringGrid::typingFindsACellByItsText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QPoint, current);
+    auto grid = MakeWordGrid();
+    grid->SetCell(2, 2, "\xe9ra"); // "éra" in code page 1250
+    QVERIFY(ShowAndFocus(*grid));
+    TypeText(grid.get(), typed);
+    QCOMPARE(grid->CurrentCell(), current);
+}
+
+void TestStringGrid::aPauseStartsANewSearch()
+{
+    auto grid = MakeWordGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(50);
+    QTest::keyClicks(grid.get(), QStringLiteral("ja"));
+    QElapsedTimer sinceTyped;
+    sinceTyped.start();
+    QTRY_VERIFY(sinceTyped.hasExpired(100));
+    // "h" alone, not "jah".
+    QTest::keyClicks(grid.get(), QStringLiteral("h"));
+    QApplication::setKeyboardInputInterval(interval);
+    QCOMPARE(grid->CurrentCell(), QPoint(2, 1));
+}
+
+void TestStringGrid::contextMenuOfTheCurrentCell_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("the menu key") << QKeyCombination(Qt::Key_Menu);
+    QTest::newRow("shift+F10") << (Qt::ShiftModifier | Qt::Key_F10);
+}
+
+void TestStringGrid::contextMenuOfTheCurrentCell()
+{
+    QFETCH(QKeyCombination, key);
+    auto grid = MakeWordGrid();
+    QVERIFY(ShowAndFocus(*grid));
+    PressKeys(grid.get(), {Qt::ShiftModifier | Qt::Key_Right});
+    QSignalSpy opening(grid.get(), &TStringGrid::ContextMenuOpening);
+    PressKeys(grid.get(), {key});
+    QMenu* menu = OpenContextMenu();
+    QVERIFY(menu);
+    QCOMPARE(opening.count(), 1);
+    QCOMPARE(opening.at(0).at(1).toPoint(), QPoint(2, 1));
+    // No heading without a tooltip, and the grid's own item: copying the selection.
+    QCOMPARE(MenuSections(*menu), QStringList());
+    QAction* copy = MenuItem(*menu, QStringLiteral("Kopírovat"));
+    QVERIFY(copy);
+    QApplication::clipboard()->clear();
+    Choose(*menu, *copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("jablkohruska"));
 }
 
 QTEST_MAIN(TestStringGrid)

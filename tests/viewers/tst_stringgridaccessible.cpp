@@ -1,12 +1,13 @@
 // The string grid as assistive technologies see it: a table of cells with headers, names, states,
 // the selection they can change, and the events they hear as the current cell moves.
+#include "AccessibleControls.h"
 #include "AccessibleEventLog.h"
 #include "AccessibleGrid.h"
 #include "CellToolTip.h"
 #include "PressKeys.h"
 #include "ShowActive.h"
+#include "TCellSource.h"
 #include "TStringGrid.h"
-#include "TStringGridAccessible.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -140,14 +141,14 @@ private slots:
     void cellActionsMoveSelection_data();
     void cellActionsMoveSelection();
     void placesOnScreen();
-    void codeHintsOnlyWhereSwitchedOn_data();
-    void codeHintsOnlyWhereSwitchedOn();
+    void cellsSayWhatTheirSourceSays_data();
+    void cellsSayWhatTheirSourceSays();
 };
 
 // As the application object does for the programs.
 void TestStringGridAccessible::initTestCase()
 {
-    QAccessible::installFactory(&TStringGridAccessible::Create);
+    InstallAccessibleControls();
 }
 
 void TestStringGridAccessible::tableOfTheGridsOwnRowsAndColumns()
@@ -229,7 +230,7 @@ void TestStringGridAccessible::cellsKeepTheirPlaceWhenTheGridChanges()
     QVERIFY(!AccessibleTable(grid)->cellAt(5, 2)->isValid());
     QCOMPARE(AccessibleCell(grid, QPoint(1, 2)), kept);
     QCOMPARE(QAccessible::uniqueId(AccessibleCell(grid, QPoint(1, 2))), keptId);
-    QCOMPARE(kept->text(QAccessible::Name), QStringLiteral("A, 65"));
+    QCOMPARE(kept->text(QAccessible::Name), QStringLiteral("A"));
 
     grid.SetRowCount(6);
     QCOMPARE(AccessibleCell(grid, QPoint(2, 5)), dropped);
@@ -252,14 +253,15 @@ void TestStringGridAccessible::cellRolesNamesAndValues_data()
                                       << "y";
     QTest::newRow("label column") << QPoint(0, 3) << QAccessible::Cell << "30"
                                   << "30";
-    QTest::newRow("one byte: character and code") << QPoint(1, 2) << QAccessible::Cell << "A, 65"
-                                                  << "A";
-    QTest::newRow("code 0 has a name") << QPoint(2, 2) << QAccessible::Cell << "NUL, 0" << QString(QChar(0));
-    QTest::newRow("code 9 has a name") << QPoint(3, 2) << QAccessible::Cell << "HT, 9" << tab;
-    QTest::newRow("code page 1250 character") << QPoint(3, 3) << QAccessible::Cell << "á, 225"
+    // The grid's own cell source speaks a cell's text, whatever it holds; a character code is
+    // what a program's source makes of it.
+    QTest::newRow("one byte: its text") << QPoint(1, 2) << QAccessible::Cell << "A"
+                                        << "A";
+    QTest::newRow("code 0 has a name") << QPoint(2, 2) << QAccessible::Cell << "NUL" << QString(QChar(0));
+    QTest::newRow("code 9 has a name") << QPoint(3, 2) << QAccessible::Cell << "HT" << tab;
+    QTest::newRow("code page 1250 character") << QPoint(3, 3) << QAccessible::Cell << "á"
                                               << "á";
-    QTest::newRow("undefined in code page 1250")
-        << QPoint(4, 5) << QAccessible::Cell << "HOP, 129" << QString(QChar(0x81));
+    QTest::newRow("undefined in code page 1250") << QPoint(4, 5) << QAccessible::Cell << "HOP" << QString(QChar(0x81));
     QTest::newRow("two bytes: the text") << QPoint(4, 2) << QAccessible::Cell << "ab"
                                          << "ab";
     QTest::newRow("control inside a text") << QPoint(2, 3) << QAccessible::Cell << "a HT b"
@@ -367,18 +369,18 @@ void TestStringGridAccessible::eventsAsCurrentCellMoves_data()
     QTest::addColumn<Keys>("keys");
     QTest::addColumn<QStringList>("heard");
     QTest::newRow("right: the old cell leaves the selection, the new one joins and gets the focus")
-        << Keys{Qt::Key_Right} << QStringList{"remove 1,2", "add 2,2", "selection changed", "focus 2,2 NUL, 0"};
+        << Keys{Qt::Key_Right} << QStringList{"remove 1,2", "add 2,2", "selection changed", "focus 2,2 NUL"};
     QTest::newRow("shift+right: the range grows")
-        << Keys{Qt::ShiftModifier | Qt::Key_Right} << QStringList{"add 2,2", "selection changed", "focus 2,2 NUL, 0"};
+        << Keys{Qt::ShiftModifier | Qt::Key_Right} << QStringList{"add 2,2", "selection changed", "focus 2,2 NUL"};
     QTest::newRow("right after a range: the whole range leaves")
         << Keys{Qt::ShiftModifier | Qt::Key_Right, Qt::Key_Right}
-        << QStringList{"add 2,2",    "selection changed", "focus 2,2 NUL, 0",  "remove 1,2",
-                       "remove 2,2", "add 3,2",           "selection changed", "focus 3,2 HT, 9"};
+        << QStringList{"add 2,2",    "selection changed", "focus 2,2 NUL",     "remove 1,2",
+                       "remove 2,2", "add 3,2",           "selection changed", "focus 3,2 HT"};
     QTest::newRow("down to a code page 1250 character")
         << Keys{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}
-        << QStringList{"remove 1,2", "add 2,2", "selection changed", "focus 2,2 NUL, 0",
-                       "remove 2,2", "add 3,2", "selection changed", "focus 3,2 HT, 9",
-                       "remove 3,2", "add 3,3", "selection changed", "focus 3,3 á, 225"};
+        << QStringList{"remove 1,2", "add 2,2", "selection changed", "focus 2,2 NUL",
+                       "remove 2,2", "add 3,2", "selection changed", "focus 3,2 HT",
+                       "remove 3,2", "add 3,3", "selection changed", "focus 3,3 á"};
     QTest::newRow("left against the labels: nothing moves, nothing is said")
         << Keys{Qt::Key_Left, Qt::Key_Up} << QStringList{};
 }
@@ -410,7 +412,7 @@ void TestStringGridAccessible::focusEventForCurrentCellOnlyWithFocus()
     // Entering the grid puts the focus on its current cell first; Qt then reports the grid itself.
     log.Clear();
     grid.setFocus(Qt::TabFocusReason);
-    QCOMPARE(HeardFrom(grid, log), (QStringList{"focus 3,3 á, 225", "focus grid"}));
+    QCOMPARE(HeardFrom(grid, log), (QStringList{"focus 3,3 á", "focus grid"}));
     QCOMPARE(PlaceOf(QAccessible::queryAccessibleInterface(&grid)->focusChild()), QPoint(3, 3));
 }
 
@@ -490,36 +492,68 @@ void TestStringGridAccessible::placesOnScreen()
     QCOMPARE(grid.Selection(), QRect(1, 2, 1, 1));
 }
 
-void TestStringGridAccessible::codeHintsOnlyWhereSwitchedOn_data()
+void TestStringGridAccessible::cellsSayWhatTheirSourceSays_data()
 {
-    QTest::addColumn<bool>("codeHints");
+    QTest::addColumn<bool>("ownSource");
     QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("off by default: a grid of any texts") << false << QPoint(1, 2) << QString() << QString();
-    QTest::newRow("on: a cell of one byte") << true << QPoint(1, 2) << "U+0041 LATIN CAPITAL LETTER A"
-                                            << "A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A";
-    QTest::newRow("on: code 0") << true << QPoint(2, 2) << "U+0000 NULL"
-                                << "NUL  0 (0x00)  U+0000 NULL";
-    QTest::newRow("on: two bytes are no code") << true << QPoint(4, 2) << QString() << QString();
-    QTest::newRow("on: an empty cell") << true << QPoint(1, 3) << QString() << QString();
-    QTest::newRow("on: a label of one byte") << true << QPoint(1, 0) << QString() << QString();
+    QTest::newRow("the grid's own: text, spoken, nothing more") << false << QPoint(2, 3) << "a\tb"
+                                                                << "a HT b" << QString() << QString();
+    QTest::newRow("a program's: an ordinary cell") << true << QPoint(2, 3) << "<a\tb>"
+                                                   << "name 2,3"
+                                                   << "description 2,3"
+                                                   << "tip 2,3";
+    QTest::newRow("a program's: a label cell") << true << QPoint(0, 3) << "<30>"
+                                               << "name 0,3"
+                                               << "description 0,3"
+                                               << "tip 0,3";
+    QTest::newRow("a program's: no tooltip where it gives none") << true << QPoint(1, 2) << "<A>"
+                                                                 << "name 1,2"
+                                                                 << "description 1,2" << QString();
 }
 
-void TestStringGridAccessible::codeHintsOnlyWhereSwitchedOn()
+void TestStringGridAccessible::cellsSayWhatTheirSourceSays()
 {
-    QFETCH(bool, codeHints);
+    // Every role from the program's source, so that each answer shows where it came from.
+    class PlaceSource : public TCellSource {
+    public:
+        QString Text(const CellData& cell) const override { return "<" + TCellSource::Text(cell) + ">"; }
+        QString SpokenName(const CellData& cell) const override { return "name " + Where(cell); }
+        QString Description(const CellData& cell) const override { return "description " + Where(cell); }
+        QString ToolTip(const CellData& cell) const override
+        {
+            return cell.place == QPoint(1, 2) ? QString() : "tip " + Where(cell);
+        }
+
+    private:
+        static QString Where(const CellData& cell)
+        {
+            return QStringLiteral("%1,%2").arg(cell.place.x()).arg(cell.place.y());
+        }
+    };
+    QFETCH(bool, ownSource);
     QFETCH(QPoint, place);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
     QFETCH(QString, description);
     QFETCH(QString, toolTip);
     auto made = MakeGridWindow();
     TStringGrid& grid = *made->grid;
-    if (codeHints) {
-        grid.SetCodeHints(true);
+    if (ownSource) {
+        grid.SetCellSource(std::make_unique<PlaceSource>());
     }
     QVERIFY(ShowActive(made->window));
-    QCOMPARE(AccessibleCell(grid, place)->text(QAccessible::Description), description);
+    QCOMPARE(grid.CellText(place.x(), place.y()), text);
+    QAccessibleInterface* cell = AccessibleCell(grid, place);
+    QCOMPARE(cell->text(QAccessible::Value), text);
+    QCOMPARE(cell->text(QAccessible::Name), name);
+    QCOMPARE(cell->text(QAccessible::Description), description);
     QCOMPARE(ToolTipOverCell(grid, place), toolTip);
+    // The labels' spoken names head the rows and columns.
+    QCOMPARE(AccessibleTable(grid)->rowDescription(3), ownSource ? QStringLiteral("name 0,3") : QStringLiteral("30"));
 }
 
 QTEST_MAIN(TestStringGridAccessible)

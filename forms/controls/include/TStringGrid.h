@@ -1,9 +1,11 @@
 #pragma once
 
 #include "GridAxis.h"
+#include "TCellSource.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
@@ -11,10 +13,12 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QMenu;
 class QPainter;
 class QStyle;
 
@@ -22,11 +26,14 @@ class QStyle;
 // Cells are addressed (column, row) from 0 at the top left; label cells are the first FixedCols
 // columns and the first FixedRows rows. Scrolling moves whole columns and rows past the labels;
 // the scroll bars' values are the first visible ordinary column and row. There is no editor:
-// the user moves the current cell, selects a range, scrolls and copies the range.
+// the user moves the current cell, selects a range, scrolls and copies the range, and typing finds
+// a cell by its text. What a cell says beyond its bytes (its drawn text, spoken name, description,
+// tooltip, which cell a typed text finds) comes from the grid's cell source (TCellSource), which a
+// program may replace; the grid itself knows nothing of what its cells mean.
 // Assistive technologies are told where the current cell goes and which cells the selection takes
 // in and lets go, by Qt's own accessibility events for the grid's children; the grid knows nothing
-// of the interface that answers for those children, except that child row * ColCount() + col is
-// the cell (col, row). Nothing is sent while no assistive technology listens.
+// of the interface that answers for those children, except that child ChildIndex(cell) is the
+// cell. Nothing is sent while no assistive technology listens.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
@@ -38,7 +45,6 @@ class TStringGrid : public QAbstractScrollArea {
     Q_PROPERTY(QString ScrollBars READ ScrollBars WRITE SetScrollBars)
     Q_PROPERTY(QString BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(QStringList Options READ OptionNames WRITE SetOptionNames)
-    Q_PROPERTY(bool CodeHints READ CodeHints WRITE SetCodeHints)
 
 public:
     // Names as they appear in a design's "Options" list. A grid line that is switched off leaves its
@@ -88,17 +94,27 @@ public:
     // Exactly the bytes that were set, code 0 included. Indexes outside the grid throw std::out_of_range.
     std::string Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
-    // The cell's text as the grid draws it: one character per byte, decoded by code page 1250
-    // (codes 0 to 31 stay U+0000 to U+001F). Indexes outside the grid throw std::out_of_range.
+    // The cell's text as the grid draws and copies it: its cell source's Text, by default one
+    // character per byte, decoded by code page 1250 (codes 0 to 31 stay U+0000 to U+001F).
+    // Indexes outside the grid throw std::out_of_range.
     QString CellText(int col, int row) const;
 
-    // With code hints, each ordinary cell of one byte holds a character code and tells what it is
-    // (CodeHint.h): in a tooltip while the mouse rests on it, and in its accessible description.
-    bool CodeHints() const { return codeHints_; }
-    void SetCodeHints(bool on) { codeHints_ = on; }
-    // The code that the cell tells about: with code hints, its byte if it is an ordinary cell of
-    // exactly one byte; else none. Indexes outside the grid throw std::out_of_range.
-    std::optional<unsigned char> HintedCode(int col, int row) const;
+    // Where the grid asks what its cells say (TCellSource); the grid owns it. Null gives back the
+    // default source.
+    void SetCellSource(std::unique_ptr<const TCellSource> source);
+    // What the cell source says of a cell beyond its text: the name a screen reader speaks, the
+    // accessible description, the tooltip (empty: none). Indexes outside the grid throw
+    // std::out_of_range.
+    QString CellSpokenName(int col, int row) const;
+    QString CellDescription(int col, int row) const;
+    QString CellToolTip(int col, int row) const;
+    // The first ordinary cell from start on, row by row and round to the top, that the cell source
+    // finds by typed; none if it finds none.
+    std::optional<QPoint> FindCell(const QString& typed, QPoint start) const;
+
+    // The index of the cell (col, row) among the grid's accessible children: row by row, label
+    // cells included, row * ColCount() + col.
+    int ChildIndex(QPoint cell) const { return cell.y() * ColCount() + cell.x(); }
 
     // The one pair of geometry functions. CellRect is in viewport coordinates and leaves out the grid
     // lines after the cell; it is null for a cell outside the grid or scrolled away before the first
@@ -125,6 +141,11 @@ public:
     // draws it (CellText), in reading order, a line feed between rows, each control code as its
     // picture (WithControlPictures) so that the rows and columns stay intact.
     QString SelectedText() const;
+    // Puts SelectedText on the clipboard, as Ctrl+C does.
+    void CopySelection() const;
+    // Puts a cell's text (or any text of one line) on the clipboard the way the grid copies its
+    // cells: each control code as its picture (WithControlPictures).
+    static void CopyText(const QString& text);
     // The first ordinary column and row in view.
     int LeftCol() const;
     int TopRow() const;
@@ -132,10 +153,16 @@ public:
 signals:
     void CurrentCellChanged(int col, int row);
     void SelectionChanged(QRect cells);
+    // The context menu of the grid is about to open for the ordinary cell cell (the current one):
+    // it holds the cell's tooltip as its heading, where there is one, and the copying of the
+    // selection. A receiver adds what it offers for the cell; the menu opens once all have.
+    void ContextMenuOpening(QMenu* menu, QPoint cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -158,6 +185,8 @@ private:
     bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
 
+    CellData DataOf(QPoint cell) const;
+
     // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
     // extending a range, scrolls the cell into view, signals and repaints what changed.
     void MoveCurrent(QPoint target, bool extendSelection);
@@ -171,6 +200,13 @@ private:
     void UpdateScrollBars();
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();
+    // Typing finds a cell: keys typed within the desktop's keyboard input interval of each other
+    // join into one text, which the cell source matches; the same key typed again and again steps
+    // through the cells that begin with it. True when the key was one to search by.
+    bool KeyboardSearch(const QKeyEvent& event);
+    // The current cell's tooltip shown at the cell, so that a keyboard user sees it too.
+    void ShowCurrentToolTip();
+    void OpenContextMenu(QPoint globalPos);
 
     void PaintCell(QPainter& painter, QPoint cell, QRect selected);
     void PaintText(QPainter& painter, QRect cellArea, const QString& text, const QColor& colour);
@@ -180,7 +216,10 @@ private:
     int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
     bool border_ = true;
-    bool codeHints_ = false;
+    std::unique_ptr<const TCellSource> cellSource_ = std::make_unique<TCellSource>();
+    QString typed_; // the keyboard search's text so far
+    QElapsedTimer sinceTyped_;
+    bool toolTipAfterKey_ = false; // a key moved the current cell: its release shows the tooltip
     OptionFlags options_;
     std::vector<std::string> cells_; // row by row, ColCount() to a row
     QPoint current_{1, 1};

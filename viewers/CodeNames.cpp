@@ -1,4 +1,4 @@
-#include "CodeHint.h"
+#include "CodeNames.h"
 
 #include "CodePage.h"
 #include "SpokenText.h"
@@ -36,11 +36,6 @@ QString IcuName(char32_t codePoint, UCharNameChoice choice)
     return QString::fromLatin1(name.data(), length);
 }
 
-QString CodePointText(char32_t codePoint)
-{
-    return QStringLiteral("U+%1").arg(unsigned(codePoint), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 QString UnicodeName(char32_t codePoint)
@@ -56,17 +51,41 @@ QString UnicodeName(char32_t codePoint)
     return control != std::end(kControlNames) ? QString::fromLatin1(control->name) : QString();
 }
 
+QString CodePointText(unsigned char code)
+{
+    return QStringLiteral("U+%1").arg(unsigned(DecodeCp1250(code).unicode()), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString HexCodeText(unsigned char code)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(unsigned(code), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString CodeName(unsigned char code)
+{
+    return IsAssignedInCp1250(code) ? UnicodeName(DecodeCp1250(code).unicode()) : QString();
+}
+
 QString CodeDescription(unsigned char code)
 {
-    const char32_t codePoint = DecodeCp1250(code).unicode();
     if (!IsAssignedInCp1250(code)) {
-        return CodePointText(codePoint) + QStringLiteral(" (unassigned in code page 1250)");
+        return CodePointText(code) + QStringLiteral(" (unassigned in code page 1250)");
     }
-    return CodePointText(codePoint) + QLatin1Char(' ') + UnicodeName(codePoint);
+    return CodePointText(code) + QLatin1Char(' ') + CodeName(code);
+}
+
+QString ReadableCharacter(unsigned char code)
+{
+    return SpokenCharacter(DecodeCp1250(code));
 }
 
 QString CodeHint(unsigned char code)
 {
-    const QString hex = QStringLiteral("%1").arg(unsigned(code), 2, 16, QLatin1Char('0')).toUpper();
-    return ReadableCharacter(code) + QStringLiteral("  %1 (0x%2)  ").arg(int(code)).arg(hex) + CodeDescription(code);
+    return ReadableCharacter(code) + QStringLiteral("  %1 (%2)  ").arg(int(code)).arg(HexCodeText(code)) +
+           CodeDescription(code);
+}
+
+QString SpokenCode(unsigned char code)
+{
+    return ReadableCharacter(code) + QStringLiteral(", ") + QString::number(code);
 }

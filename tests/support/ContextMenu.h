@@ -1,0 +1,45 @@
+#pragma once
+// A context menu as a user meets it: open on the screen, its items found by their text.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QString>
+#include <QTest>
+
+// The context menu that is open, once it is; null if none opens.
+inline QMenu* OpenContextMenu()
+{
+    QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The menu's item whose text, without its '&' marks, begins with start; null if none does.
+inline QAction* MenuItem(const QMenu& menu, const QString& start)
+{
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator() && QString(action->text()).remove(QLatin1Char('&')).startsWith(start)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// The texts of the menu's section headings, in order.
+inline QStringList MenuSections(const QMenu& menu)
+{
+    QStringList sections;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() && !action->text().isEmpty()) {
+            sections.append(action->text());
+        }
+    }
+    return sections;
+}
+
+// Chooses item in its open menu, as a click on it does, and waits for the menu to go.
+inline void Choose(QMenu& menu, QAction& item)
+{
+    menu.setActiveAction(&item);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+}
