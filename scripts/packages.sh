@@ -24,18 +24,20 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and running the programs needs (ImageMagick makes the icon's installed sizes; ICU
+# What building and running the programs needs (rsvg-convert draws the icons from their SVGs and
+# ImageMagick puts the window's icon together; ICU
 # and the Unicode database's aliases name the characters of the code viewers; the programs ask the
 # X server for a display themselves, through libxcb).
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev libgtest-dev imagemagick
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev libgtest-dev imagemagick librsvg2-bin
                 fonts-dejavu-core fonts-dejavu-extra libicu-dev unicode-data)
 # What the tests need besides: the formatter, a display server, a window manager (so that windows
 # have a frame to fit the screen with), tools that drive real windows and set X resources, jq to
 # read a design, the desktop entry and metainfo validators, what builds a Debian package, Qt's
 # translations, Qt's private headers (window tests switch accessibility on in process), and a
-# D-Bus session with the accessibility bus and its Python client for the screen-reader run.
+# D-Bus session with the accessibility bus and its Python client for the screen-reader run; lintian
+# checks the package, and CPack needs file to make it.
 TEST_PACKAGES=(clang-format xvfb openbox xdotool xclip x11-utils x11-xserver-utils jq desktop-file-utils
                appstream dpkg-dev qt6-translations-l10n qt6-base-private-dev at-spi2-core python3-pyatspi
-               dbus-daemon)
+               dbus-daemon lintian file)
 # What the reliability checks need: clang and libFuzzer for the fuzz targets, libfiu for injected faults.
 FUZZ_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libfuzzer-14-dev libfiu-dev fiu-utils)

@@ -59,6 +59,7 @@ protected:
         if (!form_ || !form_->screen()) {
             return;
         }
+        SizeColumns();
         QRect place(QPoint(0, 0), frameGeometry().size());
         place.moveCenter(form_->frameGeometry().center());
         const QRect screen = form_->screen()->availableGeometry();
@@ -84,10 +85,14 @@ private:
         setFont(font);
         resize(ScaledPixels(designSize.width(), textHeight, kDesignTextHeight),
                ScaledPixels(designSize.height(), textHeight, kDesignTextHeight));
+    }
 
-        // Qt sized the columns for the font the dialog was made with (or as a run at another
-        // resolution left them in its settings): size them again for this one, with the margins
-        // that the view keeps around a cell's text.
+    // Qt sized the columns for the font the dialog had when it made its views (or as a run at
+    // another resolution left them in its settings): size them for the dialog's font, with the
+    // margins that the view keeps around a cell's text. Qt makes its views only when it shows the
+    // dialog, where the desktop might have shown its own instead.
+    void SizeColumns()
+    {
         auto* details = findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!details) {
             return;
@@ -95,6 +100,9 @@ private:
         const QFontMetrics metrics(details->font(), details);
         const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
         const QStringList samples = ColumnSamples();
+        // The last column keeps its width instead of taking what the others leave it; the view
+        // scrolls to it, as it does at 96 dpi.
+        details->header()->setStretchLastSection(false);
         for (int column = 0; column < samples.size(); ++column) {
             details->header()->resizeSection(column, metrics.horizontalAdvance(samples[column]) + margins);
         }

@@ -182,8 +182,8 @@ int main(int argc, char** argv)
     UseLargeOffscreenScreen();
     TApplication app(argc, argv);
     app.Initialize();
-    // The dialog under test is Qt's own, whatever the desktop offers.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // Not told to use Qt's own dialog: the offscreen platform offers none of its own, so Qt's is
+    // shown as where a desktop offers none, made when it is shown.
     TestFileDialog test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
