@@ -89,7 +89,8 @@ private:
 
     // Qt sized the columns for the font the dialog had when it made its views (or as a run at
     // another resolution left them in its settings): size them for the dialog's font, with the
-    // margins that the view keeps around a cell's text. Qt makes its views only when it shows the
+    // margins that the view keeps around a cell's text and a character to spare (the painted text
+    // can come out a few pixels wider than measured). Qt makes its views only when it shows the
     // dialog, where the desktop might have shown its own instead.
     void SizeColumns()
     {
@@ -98,7 +99,8 @@ private:
             return;
         }
         const QFontMetrics metrics(details->font(), details);
-        const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+        const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1) +
+                            metrics.averageCharWidth();
         const QStringList samples = ColumnSamples();
         // The last column keeps its width instead of taking what the others leave it; the view
         // scrolls to it, as it does at 96 dpi.
