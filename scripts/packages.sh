@@ -25,19 +25,20 @@ ensure_packages() {
 }
 
 # What configuring, building and running the programs needs, and no more (./run.sh builds no tests):
-# ImageMagick makes the icon's installed sizes; ICU and the Unicode database's aliases name the
-# characters of the code viewers; the programs ask the X server for a display themselves, through
-# libxcb.
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev imagemagick
+# rsvg-convert draws the icons from their SVGs and ImageMagick puts the window's icon together; ICU
+# and the Unicode database's aliases name the characters of the code viewers; the programs ask the
+# X server for a display themselves, through libxcb.
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev imagemagick librsvg2-bin
                 fonts-dejavu-core fonts-dejavu-extra libicu-dev unicode-data)
 # What the tests need besides: GoogleTest, the formatter, a display server, a window manager (so
 # that windows have a frame to fit the screen with), tools that drive real windows and set X
-# resources, jq to read a design, the desktop entry and metainfo validators, what builds a Debian package, Qt's
-# translations, Qt's private headers (window tests switch accessibility on in process), a D-Bus
-# session with the accessibility bus and its Python client for the screen-reader run, and what
-# CPack's Debian generator runs (dpkg-shlibdeps from dpkg-dev, file).
+# resources, jq to read a design, the desktop entry and metainfo validators, Qt's translations,
+# Qt's private headers (window tests switch accessibility on in process), a D-Bus session with the
+# accessibility bus and its Python client for the screen-reader run, what CPack's Debian generator
+# runs (dpkg-shlibdeps from dpkg-dev, file), and what checks the package and its manual pages
+# (lintian, groff).
 TEST_PACKAGES=(libgtest-dev clang-format xvfb openbox xdotool xclip x11-utils x11-xserver-utils jq
-               desktop-file-utils appstream dpkg-dev file qt6-translations-l10n qt6-base-private-dev
-               at-spi2-core python3-pyatspi dbus-daemon)
+               desktop-file-utils appstream dpkg-dev file lintian groff-base qt6-translations-l10n
+               qt6-base-private-dev at-spi2-core python3-pyatspi dbus-daemon)
 # What the reliability checks need: clang and libFuzzer for the fuzz targets, libfiu for injected faults.
 FUZZ_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libfuzzer-14-dev libfiu-dev fiu-utils)

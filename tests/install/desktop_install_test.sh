@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop application as a distribution installs it: every menu entry and metainfo file passes
 # its validator with nothing to say, an install into a scratch folder holds exactly the files that
-# make the application, and the Debian package holds the same files and names its dependencies.
+# make the application (each program with its manual page, menu entry, metainfo and icons), the
+# manual pages render without a warning, and the Debian package holds the same files, names its
+# dependencies and passes lintian without an error or a warning.
 #   desktop_install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=${1:?usage: desktop_install_test.sh SOURCE_DIR BUILD_DIR}
@@ -10,23 +12,35 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "desktop_install_test: FAIL: $*" >&2; exit 1; }
 
-ids="org.runpacksuite.runpack org.runpacksuite.codegrid org.runpacksuite.codelist"
+windows="runpack codegrid codelist"
+# The command-line packer is a program of the package wherever the build makes it.
+programs=$windows
+[ -x "$build_dir/bin/runpack-cli" ] && programs="$programs runpack-cli"
+icon_sizes="16 22 24 32 48 64 128 256"
 expected=$work/expected
 {
-  for program in runpack codegrid codelist; do echo "usr/bin/$program"; done
-  for id in $ids; do
+  for program in $programs; do
+    echo "usr/bin/$program"
+    echo "usr/share/man/man1/$program.1.gz"
+  done
+  for program in $windows; do
+    id=org.runpacksuite.$program
     echo "usr/share/applications/$id.desktop"
     echo "usr/share/metainfo/$id.metainfo.xml"
+    for size in $icon_sizes; do echo "usr/share/icons/hicolor/${size}x$size/apps/$id.png"; done
+    echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
   done
-  for size in 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/runpack-suite.png"; done
-  echo "usr/share/icons/hicolor/scalable/apps/runpack-suite.svg"
+  echo "usr/share/doc/runpack-suite/copyright"
+  echo "usr/share/doc/runpack-suite/changelog.gz"
 } | sort >"$expected"
 
 echo "-- validators"
-for id in $ids; do
+for program in $windows; do
+  id=org.runpacksuite.$program
   said=$(desktop-file-validate "$source_dir/resources/$id.desktop" 2>&1) || fail "desktop-file-validate: $said"
   [ -z "$said" ] || fail "desktop-file-validate has something to say about $id.desktop: $said"
   echo "desktop-file-validate $id.desktop: no remarks"
+  grep -qx "Icon=$id" "$source_dir/resources/$id.desktop" || fail "$id.desktop does not name its own icon $id"
 done
 said=$(appstreamcli validate --no-net --pedantic "$build_dir"/resources/*.metainfo.xml 2>&1) || fail "appstreamcli: $said"
 echo "$said"
@@ -36,10 +50,23 @@ echo "-- install into a scratch folder"
 DESTDIR=$work/root cmake --install "$build_dir" --prefix /usr >/dev/null
 (cd "$work/root" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"
 diff -u "$expected" "$work/installed" || fail "the install holds other files than expected"
-for size in 32 48 64 128 256; do
-  geometry=$(identify -format '%wx%h' "$work/root/usr/share/icons/hicolor/${size}x$size/apps/runpack-suite.png")
-  [ "$geometry" = "${size}x$size" ] || fail "the ${size}x$size icon is $geometry"
+declare -A picture_of
+for program in $windows; do
+  id=org.runpacksuite.$program
+  for size in $icon_sizes; do
+    png=$work/root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
+    geometry=$(identify -format '%wx%h' "$png")
+    [ "$geometry" = "${size}x$size" ] || fail "the ${size}x$size icon of $program is $geometry"
+  done
+  picture_of[$program]=$(md5sum <"$work/root/usr/share/icons/hicolor/32x32/apps/$id.png")
 done
+[ "${picture_of[runpack]}" != "${picture_of[codegrid]}" ] && [ "${picture_of[codegrid]}" != "${picture_of[codelist]}" ] &&
+  [ "${picture_of[runpack]}" != "${picture_of[codelist]}" ] || fail "two programs share one icon"
+for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+  said=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+  [ -z "$said" ] || fail "groff warns about $(basename "$page"): $said"
+done
+echo "manual pages: rendered without warnings"
 
 echo "-- Debian package"
 (cd "$build_dir" && cpack -G DEB -B "$work/package" >/dev/null)
@@ -53,8 +80,15 @@ for needed in libqt6widgets6 qt6-qpa-plugins fonts-dejavu-extra; do
 done
 grep -qE '^ Recommends:.*\bqt6-translations-l10n\b' <<<"$info" || fail "the package does not recommend qt6-translations-l10n"
 version=$(sed -n 's/^ Version: //p' <<<"$info")
-for id in $ids; do
+for program in $windows; do
+  id=org.runpacksuite.$program
   grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the installed $id.metainfo.xml has no release $version, the package's version"
 done
+zcat "$work/root/usr/share/doc/runpack-suite/changelog.gz" | head -1 | grep -q "^runpack-suite ($version) " ||
+  fail "the changelog's latest entry is not version $version"
+
+echo "-- lintian"
+# Errors and warnings fail; what is left (info, pedantic) is shown.
+lintian --info --pedantic --fail-on error,warning "$deb" || fail "lintian has errors or warnings about the package"
 echo "desktop_install_test: PASS"

@@ -176,6 +176,8 @@ private slots:
     void tabKeyVisitsButtonsAndEdits();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
+    void browseButtonsToldApart_data();
+    void browseButtonsToldApart();
     void layoutAtResolution_data();
     void layoutAtResolution();
     void startsEmptyWithZeroRatio();
@@ -346,6 +348,28 @@ void TestPackerWindow::controlsNamedForScreenReaders()
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), role);
     QCOMPARE(accessible->text(QAccessible::Name), spoken);
+}
+
+void TestPackerWindow::browseButtonsToldApart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("Button4") << "Button4" << QStringLiteral("Vybrat rozbalený soubor");
+    QTest::newRow("Button5") << "Button5" << QStringLiteral("Vybrat sbalený soubor");
+}
+
+// The two "procházet" buttons share their caption; a screen reader tells them apart by what each
+// one's description says it picks.
+void TestPackerWindow::browseButtonsToldApart()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QWidget* control = Form1->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("procházet"));
+    QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
 void TestPackerWindow::layoutAtResolution_data()

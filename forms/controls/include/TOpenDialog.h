@@ -8,6 +8,8 @@
 // offers none, for one file, opened at the last confirmed name (the desktop's dialog can only
 // select a name that exists; for one that does not, it opens in its folder); a name that does not
 // exist yet is accepted. Only a confirmed choice changes FileName, to the full path.
+// Qt's own dialog takes the scale of the form it belongs to (its font, size and columns grow with
+// the form's font, as the form's controls do) and opens centred over the form, on its screen.
 class TOpenDialog : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
