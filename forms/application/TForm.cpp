@@ -11,6 +11,8 @@
 #include "TStopSignals.h"
 #include "WindowPlacement.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -430,6 +432,7 @@ void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
     if (longWork_ != nullptr) {
         return;
     }
+    ++handlerDepth_;
     try {
         if (!handler.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender))) {
             throw std::logic_error("The handler " + handler.methodSignature().toStdString() + " could not be called");
@@ -440,6 +443,41 @@ void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
     } catch (...) {
         ReportException(std::runtime_error("Unknown exception"));
     }
+    // Controls that refused input during the handler's long work take it again only now, once its
+    // result or its error box has been seen.
+    if (--handlerDepth_ == 0) {
+        AcceptInput();
+    }
+}
+
+void TForm::RefuseInput()
+{
+    if (!client_->isEnabled()) {
+        return;
+    }
+    focusBeforeWork_ = QApplication::focusWidget();
+    if (!focusBeforeWork_ || focusBeforeWork_->window() != this) {
+        focusBeforeWork_ = client_->focusWidget();
+    }
+    // Disabled controls take no mouse, key or assistive press, and a button pressed but not yet
+    // released stays up: its release, when it comes, clicks nothing.
+    for (QAbstractButton* button : client_->findChildren<QAbstractButton*>()) {
+        button->setDown(false);
+    }
+    client_->setEnabled(false);
+}
+
+void TForm::AcceptInput()
+{
+    if (client_->isEnabled()) {
+        return;
+    }
+    client_->setEnabled(true);
+    // Disabling took the focus from the control that had it.
+    if (focusBeforeWork_) {
+        focusBeforeWork_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeWork_.clear();
 }
 
 void TForm::ReportException(const std::exception& error)
@@ -539,6 +577,7 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     longWork_ = &state;
     progress_ = &progress;
     closeAfterWork_ = false;
+    RefuseInput();
     qApp->installEventFilter(this);
     // Only the work's end leaves the loop: a close waits for it, however long its last write
     // takes, as the work itself removes what it half made once it sees the stop.
@@ -552,6 +591,10 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     worker.join();
     longWork_ = nullptr;
     progress_ = nullptr;
+    // Work run by a handler: the guard gives input back once the handler is over.
+    if (handlerDepth_ == 0) {
+        AcceptInput();
+    }
     if (closeAfterWork_) {
         close();
         throw EAbort();

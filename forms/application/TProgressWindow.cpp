@@ -2,6 +2,9 @@
 
 #include "TLongWork.h"
 
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QWidget>
@@ -28,6 +31,7 @@ TProgressWindow::TProgressWindow(QWidget* over, TLongWork& work)
     dialog_->setRange(0, kBarSteps);
     dialog_->setMinimumDuration(kShowAfterMs);
     dialog_->setValue(0); // starts the wait before the window shows
+    dialog_->installEventFilter(this);
     connect(dialog_, &QProgressDialog::canceled, this, [this] { work_.RequestStop(); });
     // Esc reaches the dialog's Cancel shortcut only while the dialog is the active window; pressed
     // otherwise, it rejects the dialog, which must stop the work just the same.
@@ -47,6 +51,21 @@ void TProgressWindow::Hide()
     updates_.stop();
     // Cancelling the dialog also keeps its own timer from showing it later.
     dialog_->cancel();
+}
+
+bool TProgressWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The handler's busy cursor would also cover Cancel, the one control the user is to use now:
+    // the window itself says that the program is busy.
+    if (watched == dialog_ && event->type() == QEvent::Show) {
+        if (QGuiApplication::overrideCursor()) {
+            QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+        }
+        // The first frame shows what is known now (the total, once the work has opened its
+        // source), not what the last tick saw.
+        Update();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TProgressWindow::Update()

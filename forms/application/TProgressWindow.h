@@ -23,6 +23,9 @@ public:
     // For a form that closes while the work finishes: the window goes and does not come back.
     void Hide();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Update();
 

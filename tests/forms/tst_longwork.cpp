@@ -62,10 +62,12 @@ private slots:
     void progressWindowShowsShareAndSizesInCzech_data();
     void progressWindowShowsShareAndSizesInCzech();
     void cancelTurnsTheWorksStopIntoAbort();
-    void failureAfterCancelStaysAFailure();
+    void failureAfterCancelEndsAsStopped();
     void workRefusedWhileAnotherFormsWorkRuns();
     void closeWaitsForWorkSlowToStop();
     void signalAfterTheLoopReachesThePreviousAction();
+    void signalIgnoredAtStartStaysIgnored_data();
+    void signalIgnoredAtStartStaysIgnored();
 };
 
 void TestLongWork::resultComesBackFromAnotherThread()
@@ -148,14 +150,15 @@ void TestLongWork::cancelTurnsTheWorksStopIntoAbort()
     QVERIFY(watcher.Seen());
 }
 
-// A write that fails while the user presses Cancel is still a failure that the user must see.
-void TestLongWork::failureAfterCancelStaysAFailure()
+// A write that fails once the user has pressed Cancel ends the work as stopped all the same: the
+// user asked for it to end, and nothing is left to show.
+void TestLongWork::failureAfterCancelEndsAsStopped()
 {
     TForm form;
     form.show();
     ModalWatcher<QProgressDialog> watcher(
         [](QProgressDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton); });
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.RunLongWork<Stopped>([](TLongWork& work) {
+    QVERIFY_THROWS_EXCEPTION(EAbort, form.RunLongWork<Stopped>([](TLongWork& work) {
         WaitForStop(work, 1, -1);
         throw std::runtime_error("Disk full.");
     }));
@@ -233,6 +236,39 @@ void TestLongWork::signalAfterTheLoopReachesThePreviousAction()
     const int seen = hangupsSeen;
     ::sigaction(SIGHUP, &before, nullptr);
     QCOMPARE(seen, 1);
+}
+
+void TestLongWork::signalIgnoredAtStartStaysIgnored_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGHUP (nohup)") << SIGHUP;
+    QTest::newRow("SIGINT (a background job)") << SIGINT;
+}
+
+// The one whose signal it is: the shell that started the program in the background, or nohup.
+void TestLongWork::signalIgnoredAtStartStaysIgnored()
+{
+    QFETCH(int, signal);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before {};
+    QCOMPARE(::sigaction(signal, &ignore, &before), 0);
+    struct sigaction during {};
+    bool received = false;
+    {
+        TStopSignals stopSignals;
+        connect(&stopSignals, &TStopSignals::Received, [&] { received = true; });
+        ::sigaction(signal, nullptr, &during);
+        QCOMPARE(::raise(signal), 0);
+        QCoreApplication::processEvents();
+    }
+    struct sigaction after {};
+    ::sigaction(signal, nullptr, &after);
+    ::sigaction(signal, &before, nullptr);
+    QVERIFY(during.sa_handler == SIG_IGN);
+    QVERIFY(after.sa_handler == SIG_IGN);
+    QVERIFY(!received);
 }
 
 QTEST_MAIN(TestLongWork)

@@ -29,6 +29,7 @@
 #include <QMargins>
 #include <QMetaMethod>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -81,8 +82,10 @@ public:
     // its controls take no input; after TProgressWindow::kShowAfterMs a progress window shows
     // over it. The work reports through TLongWork and stops when asked (Cancel, Esc, closing the
     // progress window); the program names the exception its work ends with when it stopped
-    // (Stopped), and that one becomes the silent EAbort. Any other exception stays what it is,
-    // even when it comes after a stop.
+    // (Stopped), and that one becomes the silent EAbort. So does any exception once a stop was
+    // requested: a write that fails while the work stops ends it as stopped, without an error box.
+    // The form's controls refuse input from the work's start until the handler that ran it is
+    // over (its result or error box shown): a press begun meanwhile clicks nothing, then or later.
     // Closing the form, or SIGTERM, SIGINT or SIGHUP, also stops it: the form hides at once, the
     // work is waited for however long its last call takes (it removes what it half made), then
     // the form closes and EAbort is raised. A program stopped so ends as when its window is
@@ -127,6 +130,8 @@ private:
     WindowPlacement PlaceOnScreen(const QMargins& frame) const;
     void ReportException(const std::exception& error);
     void RunOffThread(const std::function<void(TLongWork&)>& work);
+    void RefuseInput();
+    void AcceptInput();
     void StopWorkAndClose();
     // Raises EAbort, which the program's headers need not see.
     [[noreturn]] static void RaiseAbort();
@@ -142,6 +147,8 @@ private:
     TLongWork* longWork_ = nullptr;
     TProgressWindow* progress_ = nullptr;
     bool closeAfterWork_ = false;
+    int handlerDepth_ = 0;
+    QPointer<QWidget> focusBeforeWork_;
 };
 
 template <class Stopped, class Work>
@@ -153,6 +160,11 @@ auto TForm::RunLongWork(Work&& work)
             return work(state);
         } catch (const Stopped&) {
             RaiseAbort();
+        } catch (...) {
+            if (state.StopRequested()) {
+                RaiseAbort();
+            }
+            throw;
         }
     };
     if constexpr (std::is_void_v<Result>) {
