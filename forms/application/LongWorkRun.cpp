@@ -44,9 +44,9 @@ bool IsInput(const QEvent* event)
 }
 } // namespace
 
-LongWorkRun::LongWorkRun(QWidget& form)
+LongWorkRun::LongWorkRun(QWidget& form, const FormScale& scale)
     : form_(form)
-    , progress_(&form, state_)
+    , progress_(&form, scale, state_)
 {
     connect(&stopSignals_, &TStopSignals::Received, this, &LongWorkRun::StopAndClose);
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class FormScale;
 class QWidget;
 
 class LongWorkRun : public QObject {
@@ -19,7 +20,7 @@ class LongWorkRun : public QObject {
 public:
     // Everything that can fail to set up is here, before the thread: a thread still running when
     // an exception leaves would end the program.
-    explicit LongWorkRun(QWidget& form);
+    LongWorkRun(QWidget& form, const FormScale& scale);
     ~LongWorkRun() override;
 
     // Runs work on a thread of its own and returns once it has ended, however long a stopped work

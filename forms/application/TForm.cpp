@@ -187,7 +187,7 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     if (longWork_ != nullptr) {
         throw std::logic_error("Long work is already running on this form");
     }
-    LongWorkRun run(*this);
+    LongWorkRun run(*this, scale_);
     if (!refusedInput_) {
         refusedInput_ = std::make_unique<RefusedInput>(*client_);
     }

@@ -1,11 +1,13 @@
 #include "TProgressWindow.h"
 
+#include "FormScale.h"
 #include "TLongWork.h"
 
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QWidget>
 
@@ -17,12 +19,17 @@ constexpr int kUpdateMs = 100;
 
 } // namespace
 
-TProgressWindow::TProgressWindow(QWidget* over, TLongWork& work)
+TProgressWindow::TProgressWindow(QWidget* over, const FormScale& scale, TLongWork& work)
     : work_(work)
     , dialog_(new QProgressDialog(over))
 {
     dialog_->setObjectName(QStringLiteral("ProgressWindow"));
     dialog_->setWindowTitle(over->window()->windowTitle());
+    // At 144 dpi a dialog of Qt's own 200 pixels cut its title to "K… at".
+    dialog_->setFont(over->window()->font());
+    dialog_->setMinimumWidth(scale.Apply(kDesignWidth));
+    // Screen readers name the bar: it has no label of its own.
+    dialog_->findChild<QProgressBar*>()->setAccessibleName(QStringLiteral("Průběh"));
     // Not modal: Qt ignores a close request for a window that a modal window blocks, and closing
     // the form must stop the work. The form itself refuses input meanwhile.
     dialog_->setWindowModality(Qt::NonModal);

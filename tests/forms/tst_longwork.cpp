@@ -2,13 +2,17 @@
 // window, and how a stop, a close and a signal end it.
 #include "EAbort.h"
 #include "ModalWatcher.h"
+#include "Scaled.h"
 #include "TForm.h"
 #include "TProgressWindow.h"
 #include "TStopSignals.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QJsonObject>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -61,6 +65,8 @@ private slots:
     void failureIsRaisedOnTheWindowsThread();
     void progressWindowShowsShareAndSizesInCzech_data();
     void progressWindowShowsShareAndSizesInCzech();
+    void progressWindowTakesTheFormsScale_data();
+    void progressWindowTakesTheFormsScale();
     void cancelTurnsTheWorksStopIntoAbort();
     void failureAfterCancelEndsAsStopped();
     void workRefusedWhileAnotherFormsWorkRuns();
@@ -135,6 +141,42 @@ void TestLongWork::progressWindowShowsShareAndSizesInCzech()
     QCOMPARE(share, QStringLiteral("40%"));
     QVERIFY(maximum > 0);
     QCOMPARE(title, QStringLiteral("Komprese dat"));
+}
+
+void TestLongWork::progressWindowTakesTheFormsScale_data()
+{
+    AddDpiRows();
+}
+
+// Qt's dialog would keep its 96-dpi width and the application's font, and cut the form's title.
+void TestLongWork::progressWindowTakesTheFormsScale()
+{
+    QFETCH(double, dpi);
+    TForm form;
+    form.ApplyDesign(QJsonObject{{"Name", "Form1"},
+                                 {"Caption", "Komprese dat"},
+                                 {"Left", 0},
+                                 {"Top", 0},
+                                 {"Width", 323},
+                                 {"Height", 144},
+                                 {"Font", QJsonObject{{"Name", "MS Sans Serif"}, {"Height", 11}}}},
+                     dpi);
+    form.show();
+    const int textHeight = DesignTextHeightAt(dpi);
+    int fontHeight = -1;
+    int width = -1;
+    QString barName;
+    ModalWatcher<QProgressDialog> watcher([&](QProgressDialog* dialog) {
+        fontHeight = QFontMetrics(dialog->font()).height();
+        width = dialog->width();
+        barName = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar*>())->text(QAccessible::Name);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    form.RunLongWork<Stopped>([](TLongWork& work) { WaitForStop(work, 0, 100); });
+    QVERIFY(watcher.Seen());
+    QCOMPARE(fontHeight, textHeight);
+    QVERIFY2(width >= Scaled(TProgressWindow::kDesignWidth, textHeight), qPrintable(QString::number(width)));
+    QCOMPARE(barName, QStringLiteral("Průběh"));
 }
 
 void TestLongWork::cancelTurnsTheWorksStopIntoAbort()
