@@ -73,6 +73,15 @@ wait_for_edit() {  # wait_for_edit X Y EXPECTED
   fail "edit at $1,$2 shows '$seen', expected '$3'"
 }
 
+quit_with_konec() {  # "Konec" ends the program, with status 0
+  click $BUTTON3
+  timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "runpack exited with $status"
+}
+
 cd "$work"
 printf 'AAAA' > plain.bin
 
@@ -137,12 +146,7 @@ kill -0 "$pid" 2>/dev/null || fail "runpack died writing to a pipe without a rea
 wait_for_edit $EDIT_PROC "50.00 %"
 
 # "Konec" ends the program.
-click $BUTTON3
-timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "runpack exited with $status"
+quit_with_konec
 
 # Under a file-size limit of 100 KiB the write fails with EFBIG ("Disk full") instead of SIGXFSZ,
 # and the window goes on: a small file packs afterwards.
@@ -157,12 +161,7 @@ kill -0 "$pid" 2>/dev/null || fail "runpack died at the file-size limit"
 type_into $EDIT_ROZBALENY plain.bin
 click $BUTTON1
 wait_for_edit $EDIT_PROC "50.00 %"
-click $BUTTON3
-timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "runpack exited with $status"
+quit_with_konec
 # progress_window: the second visible window titled like the packer window, once it shows.
 progress_window() {
   local found
@@ -226,10 +225,5 @@ printf 'aaaa' >&3
 exec 3>&-
 wait_for_edit $EDIT_PROC "50.00 %"
 [ "$(od -An -tx1 ignored.rle | tr -d ' \n')" = "0461" ] || fail "ignored.rle holds $(od -An -tx1 ignored.rle)"
-click $BUTTON3
-timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "runpack exited with $status"
+quit_with_konec
 echo "runpack_e2e: PASS"
