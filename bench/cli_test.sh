@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The benchmark's command-line front to the codec: at every level of inner loops this processor
-# runs, on each path of the file layer, a file packs to the expected pairs and unpacks to itself,
+# runs, a file packs to the expected pairs and unpacks to itself,
 # and the level is named in what it prints; an unknown level is refused.
 #   cli_test.sh RUNPACK_CLI
 set -euo pipefail
@@ -14,15 +14,13 @@ fail() { echo "cli_test: FAIL: $*" >&2; exit 1; }
 levels=$("$cli" --help 2>&1 | sed -n "s/^ *levels here: *//p" || true)
 [ -n "$levels" ] || fail "no levels listed"
 for level in $levels; do
-  for path in --single-thread --overlap ""; do
-    run=("$cli" --loops="$level" $path)
-    out=$("${run[@]}" pack "$work/plain" "$work/packed")
-    [ "$out" = "6 301  1.99 % $level" ] || fail "pack at $level $path printed '$out'"
-    [ "$(od -An -tx1 "$work/packed" | tr -d ' \n')" = "ff612d610162" ] || fail "pairs at $level $path"
-    out=$("${run[@]}" unpack "$work/packed" "$work/again")
-    [ "$out" = "$level" ] || fail "unpack at $level $path printed '$out'"
-    cmp -s "$work/plain" "$work/again" || fail "round trip at $level $path"
-  done
+  run=("$cli" --loops="$level")
+  out=$("${run[@]}" pack "$work/plain" "$work/packed")
+  [ "$out" = "6 301  1.99 % $level" ] || fail "pack at $level printed '$out'"
+  [ "$(od -An -tx1 "$work/packed" | tr -d ' \n')" = "ff612d610162" ] || fail "pairs at $level"
+  out=$("${run[@]}" unpack "$work/packed" "$work/again")
+  [ "$out" = "$level" ] || fail "unpack at $level printed '$out'"
+  cmp -s "$work/plain" "$work/again" || fail "round trip at $level"
 done
 status=0
 "$cli" --loops=fastest pack "$work/plain" "$work/x" 2>/dev/null || status=$?

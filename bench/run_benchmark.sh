@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # Run:  bench/run_benchmark.sh [SIZE_MIB=256] [RUNS=9] [KINDS="random same bitmap text"] [LEVELS=all here]
-#                               [PATHS="single overlap"]
 #
 # Times the codec on four kinds of page-cached file (random bytes, one byte repeated, bitmap-like
 # runs of about 8 bytes, plain text), at every level of inner loops this processor runs (each one
-# forced with --loops), on both paths of the file layer (single: reading, the loops and writing in
-# turn on one thread; overlap: reading ahead and writing behind on threads of their own), against
-# plain tools doing the same amount of work:
+# forced with --loops), against plain tools doing the same amount of work:
 #   null   the codec's own work, output to /dev/null, against `cat PLAIN >/dev/null`
 #   floor  a whole operation into a fresh file, against reading its input with cat plus writing
 #          its output's size with `dd bs=1M` from /dev/zero into a fresh file
@@ -20,13 +17,12 @@
 # disk write-back, which comes and goes with other users of the disk, out of the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/bench_common.sh
 
 size_mib=${1:-256}
 runs=${2:-9}
 kinds=${3:-random same bitmap text}
 levels=${4:-}
-paths=${5:-single overlap}
-declare -A path_flag=([single]=--single-thread [overlap]=)
 build=build-bench
 
 # Room for one round: the plain file, its packed forms (up to twice as large) and a target.
@@ -56,45 +52,11 @@ time_one() {
   { time "$@" >/dev/null; } 2>&1
 }
 
-# The floor of an operation: read its input, write its output's size into a fresh file.
-floor() {  # floor INPUT OUTPUT_BYTES TARGET
-  cat "$1" >/dev/null
-  rm -f "$3"
-  dd if=/dev/zero of="$3" bs=1M count=$(($2 >> 20)) status=none
-  if (($2 & 0xFFFFF)); then
-    dd if=/dev/zero of="$3" bs=$(($2 & 0xFFFFF)) count=1 oflag=append conv=notrunc status=none
-  fi
-}
-
-fresh() {  # fresh TARGET COMMAND...: the command with its target removed first
-  rm -f "$1"
-  shift
-  "$@"
-}
-
-# Median of the column of numbers on standard input.
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# Median over the rounds of the ratio a/b within each round: two files of one time per line.
-ratio() {
-  paste "$1" "$2" | awk '{ print $1 / $2 }' | median
-}
-
-printf '%-7s %-7s %-12s %-7s %8s %8s %8s %8s %8s %8s\n' kind step level path 'null s' 'x cat' 'file s' 'x floor' \
-  'x cp' 'x lz4'
+printf '%-7s %-7s %-12s %8s %8s %8s %8s %8s %8s\n' kind step level 'null s' 'x cat' 'file s' 'x floor' 'x cp' \
+  'x lz4'
 for kind in $kinds; do
   plain=$out/$kind.plain
-  "$build"/bin/make_bench_data "$kind" "$size_mib" "$plain"
-  "$cli" pack "$plain" "$out/$kind.rp" >/dev/null
-  lz4 -1 -f -q "$plain" "$out/$kind.lz4"
-  # On disk (when the folder is on one), so that no write-back of them runs during the rounds,
-  # and in the page cache.
-  sync "$plain" "$out/$kind.rp" "$out/$kind.lz4"
-  cat "$plain" "$out/$kind.rp" "$out/$kind.lz4" >/dev/null
-  plain_bytes=$(stat -c %s "$plain")
-  packed_bytes=$(stat -c %s "$out/$kind.rp")
+  prepare_kind "$build"/bin/make_bench_data "$cli" "$kind" "$size_mib" "$out"
 
   rm -f "$out"/*.t
   for ((round = 0; round < runs; round++)); do
@@ -105,13 +67,11 @@ for kind in $kinds; do
     time_one fresh "$out/target" lz4 -1 -f -q "$plain" "$out/target" >>"$out/lz4.pack.t"
     time_one fresh "$out/target" lz4 -d -f -q "$out/$kind.lz4" "$out/target" >>"$out/lz4.unpack.t"
     for level in $levels; do
-      for path in $paths; do
-        run=("$cli" --loops="$level" ${path_flag[$path]})
-        time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$level.$path.t"
-        time_one fresh "$out/target" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.$path.t"
-        time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.$path.t"
-        time_one fresh "$out/target" "${run[@]}" unpack "$out/$kind.rp" "$out/target" >>"$out/file.unpack.$level.$path.t"
-      done
+      run=("$cli" --loops="$level")
+      time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$level.t"
+      time_one fresh "$out/target" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.t"
+      time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.t"
+      time_one fresh "$out/target" "${run[@]}" unpack "$out/$kind.rp" "$out/target" >>"$out/file.unpack.$level.t"
     done
   done
   rm -f "$out/target"
@@ -120,13 +80,11 @@ for kind in $kinds; do
     for level in $levels; do
       # The level named is the one that ran: the command-line front prints it.
       ran=$("$cli" --loops="$level" pack "$out/one" /dev/null | awk '{ print $NF }')
-      for path in $paths; do
-        t=$step.$level.$path.t
-        printf '%-7s %-7s %-12s %-7s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" "$path" \
-          "$(median <"$out/null.$t")" "$(ratio "$out/null.$t" "$out/cat.t")" \
-          "$(median <"$out/file.$t")" "$(ratio "$out/file.$t" "$out/floor.$step.t")" \
-          "$(ratio "$out/file.$t" "$out/cp.t")" "$(ratio "$out/file.$t" "$out/lz4.$step.t")"
-      done
+      t=$step.$level.t
+      printf '%-7s %-7s %-12s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" \
+        "$(median <"$out/null.$t")" "$(ratio "$out/null.$t" "$out/cat.t")" \
+        "$(median <"$out/file.$t")" "$(ratio "$out/file.$t" "$out/floor.$step.t")" \
+        "$(ratio "$out/file.$t" "$out/cp.t")" "$(ratio "$out/file.$t" "$out/lz4.$step.t")"
     done
   done
   printf '%-7s cat %.3f s, floor pack %.3f s, unpack %.3f s, cp %.3f s; packed/plain %.3f\n' "$kind" \

@@ -2,9 +2,6 @@
 //   runpack_cli [OPTION...] pack SOURCE TARGET     prints both sizes, the ratio and the level
 //   runpack_cli [OPTION...] unpack PACKED TARGET   prints the level
 // --loops=LEVEL: one of the kernel levels this processor runs (baseline, avx2, ...); without it the best.
-// --single-thread reads and writes in turn with the loops, on one thread, whatever the file size;
-// --overlap reads ahead and writes behind on threads of their own, whatever the file size; without
-// either, the file operations choose by the file's size.
 // --progress shows how far the work is on standard error, when that is a terminal.
 // SIGINT or SIGTERM stops the work and removes an unfinished target file (not a pipe or device);
 // the exit status is then 128 plus the signal's number. A report that cannot be written (a full
@@ -78,8 +75,7 @@ void RequestStop(int signal)
 
 int Usage(const char* program)
 {
-    std::cerr << "usage: " << program
-              << " [--loops=LEVEL] [--single-thread|--overlap] [--progress] pack|unpack SOURCE TARGET\n  levels here:";
+    std::cerr << "usage: " << program << " [--loops=LEVEL] [--progress] pack|unpack SOURCE TARGET\n  levels here:";
     for (const KernelLevel level : SupportedKernelLevels()) {
         std::cerr << ' ' << KernelLevelName(level);
     }
@@ -105,10 +101,6 @@ int main(int argc, char** argv)
                 return Usage(argv[0]);
             }
             options.level = *named;
-        } else if (option == "--single-thread") {
-            options.overlap = FileOverlap::Never;
-        } else if (option == "--overlap") {
-            options.overlap = FileOverlap::Always;
         } else {
             return Usage(argv[0]);
         }
