@@ -1,8 +1,13 @@
 #include "TProgressWindow.h"
 
+#include "FormScale.h"
 #include "TLongWork.h"
 
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QWidget>
 
@@ -14,12 +19,17 @@ constexpr int kUpdateMs = 100;
 
 } // namespace
 
-TProgressWindow::TProgressWindow(QWidget* over, TLongWork& work)
+TProgressWindow::TProgressWindow(QWidget* over, const FormScale& scale, TLongWork& work)
     : work_(work)
     , dialog_(new QProgressDialog(over))
 {
     dialog_->setObjectName(QStringLiteral("ProgressWindow"));
     dialog_->setWindowTitle(over->window()->windowTitle());
+    // At 144 dpi a dialog of Qt's own 200 pixels cut its title to "K… at".
+    dialog_->setFont(over->window()->font());
+    dialog_->setMinimumWidth(scale.Apply(kDesignWidth));
+    // Screen readers name the bar: it has no label of its own.
+    dialog_->findChild<QProgressBar*>()->setAccessibleName(QStringLiteral("Průběh"));
     // Not modal: Qt ignores a close request for a window that a modal window blocks, and closing
     // the form must stop the work. The form itself refuses input meanwhile.
     dialog_->setWindowModality(Qt::NonModal);
@@ -28,6 +38,7 @@ TProgressWindow::TProgressWindow(QWidget* over, TLongWork& work)
     dialog_->setRange(0, kBarSteps);
     dialog_->setMinimumDuration(kShowAfterMs);
     dialog_->setValue(0); // starts the wait before the window shows
+    dialog_->installEventFilter(this);
     connect(dialog_, &QProgressDialog::canceled, this, [this] { work_.RequestStop(); });
     // Esc reaches the dialog's Cancel shortcut only while the dialog is the active window; pressed
     // otherwise, it rejects the dialog, which must stop the work just the same.
@@ -47,6 +58,21 @@ void TProgressWindow::Hide()
     updates_.stop();
     // Cancelling the dialog also keeps its own timer from showing it later.
     dialog_->cancel();
+}
+
+bool TProgressWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The handler's busy cursor would also cover Cancel, the one control the user is to use now:
+    // the window itself says that the program is busy.
+    if (watched == dialog_ && event->type() == QEvent::Show) {
+        if (QGuiApplication::overrideCursor()) {
+            QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+        }
+        // The first frame shows what is known now (the total, once the work has opened its
+        // source), not what the last tick saw.
+        Update();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TProgressWindow::Update()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+class FormScale;
 class QProgressDialog;
 class QWidget;
 class TLongWork;
@@ -16,12 +17,19 @@ class TProgressWindow : public QObject {
 public:
     static constexpr int kShowAfterMs = 500;
 
+    // Qt's dialog is measured for 96 dpi (a bar 200 pixels wide); its width follows the form's
+    // scale, and it takes the form's font.
+    static constexpr int kDesignWidth = 200;
+
     // Follows work until destroyed; Cancel, Esc or closing the window ask work to stop.
-    TProgressWindow(QWidget* over, TLongWork& work);
+    TProgressWindow(QWidget* over, const FormScale& scale, TLongWork& work);
     ~TProgressWindow() override;
 
     // For a form that closes while the work finishes: the window goes and does not come back.
     void Hide();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Update();

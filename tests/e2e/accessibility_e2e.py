@@ -7,14 +7,15 @@ table (each gets an empty answer and the program answers the next question), giv
 keyboard focus, presses keys and hears the focus move from cell to cell (focus events naming each
 character and its code) while the focused state follows. runpack: every edit is named by its
 label, every button by its caption, and a failed packing shows an alert carrying its message, which
-the alert's OK button closes.
+the alert's OK button closes; a press of Dekomprimovat in the last moments of a pack runs nothing.
 
-Usage (inside a D-Bus session of its own, on an X display): accessibility_e2e.py BIN_DIR
+Usage (inside a D-Bus session of its own, on an X display): accessibility_e2e.py BIN_DIR SLOWIO_LIBRARY
 Every wait is bounded; the programs started are ended on the way out.
 """
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -78,8 +79,8 @@ class FocusLog:
 class Program:
     """A program started with AT-SPI on, its application object, ended when left."""
 
-    def __init__(self, path):
-        self.process = subprocess.Popen([path], env=PROGRAM_ENV)
+    def __init__(self, path, env=None):
+        self.process = subprocess.Popen([path], env=env or PROGRAM_ENV)
         try:
             self.app = wait_for(f"application of {os.path.basename(path)}", self._find_app)
         except BaseException:
@@ -238,10 +239,63 @@ def check_packer(path):
           f"alert {said!r} ({time.monotonic() - started:.1f} s)")
 
 
+def check_late_press(path, slowio):
+    """An assistive tool's press clicks a tenth of a second after it presses. Dekomprimovat pressed
+    as the pack's failing write begins, 20 ms before the work ends (the slowio preload library makes
+    the packed file's first write fail after 20 ms and tells when it begins), must run nothing: one
+    alert for the failed pack, and the plain file untouched."""
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory() as work:
+        plain = os.path.join(work, "plain.bin")
+        packed = os.path.join(work, "packed.rle")
+        ready = os.path.join(work, "ready")
+        content = b"A" * 4096
+        with open(plain, "wb") as file:
+            file.write(content)
+        env = dict(PROGRAM_ENV, LD_PRELOAD=slowio, SLOWIO_FILE=packed, SLOWIO_FAIL_WRITE="1",
+                   SLOWIO_FAIL_DELAY_MS="20", SLOWIO_READY=ready)
+        with Program(path, env) as program:
+            def control(role, name):
+                return program.find(name, lambda o: o.getRole() == role and o.name == name)
+
+            control(pyatspi.ROLE_TEXT, "Rozbalený soubor").queryEditableText().setTextContents(plain)
+            control(pyatspi.ROLE_TEXT, "Sbalený soubor").queryEditableText().setTextContents(packed)
+            unpack = control(pyatspi.ROLE_PUSH_BUTTON, "Dekomprimovat").queryAction()
+            control(pyatspi.ROLE_PUSH_BUTTON, "Komprimovat").queryAction().doAction(0)
+            deadline = time.monotonic() + WAIT_SECONDS
+            while not os.path.exists(ready):
+                check(time.monotonic() < deadline, f"runpack: the pack's write did not begin within {WAIT_SECONDS} s")
+                time.sleep(0.001)
+            try:
+                unpack.doAction(0)
+            except GLib.GError:
+                # A disabled button offers no press action, and Qt's bridge answers one with an error.
+                pass
+            alert = program.find("alert", lambda o: o.getRole() == pyatspi.ROLE_ALERT)
+            said = alert.description
+            check(said == "Disk full.", f"runpack: the failed pack's alert says {said!r}")
+            pyatspi.findDescendant(alert, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+
+            def late_unpack():
+                with open(plain, "rb") as file:
+                    changed = file.read() != content
+                alerts = program.find_all(lambda o: o.getRole() == pyatspi.ROLE_ALERT
+                                          and o.getState().contains(pyatspi.STATE_SHOWING) and o.description != said)
+                return changed or alerts
+            # The click would come a tenth of a second after the press: a second is ample.
+            deadline = time.monotonic() + 1
+            while time.monotonic() < deadline:
+                pump_events()
+                check(not late_unpack(), "runpack: Dekomprimovat, pressed as the pack ended, ran afterwards")
+                time.sleep(0.02)
+    print(f"ok: runpack: a press of Dekomprimovat 20 ms before the pack failed ran nothing "
+          f"({time.monotonic() - started:.1f} s)")
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: accessibility_e2e.py BIN_DIR")
-    bin_dir = sys.argv[1]
+    if len(sys.argv) != 3:
+        sys.exit("usage: accessibility_e2e.py BIN_DIR SLOWIO_LIBRARY")
+    bin_dir, slowio = sys.argv[1], sys.argv[2]
     started = time.monotonic()
     focus = FocusLog()
     try:
@@ -255,6 +309,7 @@ def main():
                      [("Down", (1, 1), "SOH, 1"), ("ctrl+End", (255, 1), "˙, 255")],
                      [(0, (0, 0)), (256, (128, 0))])
         check_packer(os.path.join(bin_dir, "runpack"))
+        check_late_press(os.path.join(bin_dir, "runpack"), slowio)
     except Failure as failure:
         print(f"accessibility_e2e: FAIL: {failure}", file=sys.stderr)
         sys.exit(1)

@@ -4,7 +4,8 @@
 # Then the write failures that would end a process by a signal (a pipe whose reader has gone, a
 # file-size limit): each must show its error box, read back with Ctrl+C, and leave the window going.
 # Last, long work: a pipe source that gives a little and then nothing. The progress window shows;
-# Cancel in it, and then SIGTERM, each stop the work and leave no target.
+# Cancel in it, and then SIGTERM, each stop the work and leave no target; SIGHUP and SIGINT that
+# were ignored when the program started leave it alone.
 # Usage: runpack_e2e.sh BIN_DIR
 set -euo pipefail
 
@@ -72,6 +73,15 @@ wait_for_edit() {  # wait_for_edit X Y EXPECTED
   fail "edit at $1,$2 shows '$seen', expected '$3'"
 }
 
+quit_with_konec() {  # "Konec" ends the program, with status 0
+  click $BUTTON3
+  timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "runpack exited with $status"
+}
+
 cd "$work"
 printf 'AAAA' > plain.bin
 
@@ -136,12 +146,7 @@ kill -0 "$pid" 2>/dev/null || fail "runpack died writing to a pipe without a rea
 wait_for_edit $EDIT_PROC "50.00 %"
 
 # "Konec" ends the program.
-click $BUTTON3
-timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "runpack exited with $status"
+quit_with_konec
 
 # Under a file-size limit of 100 KiB the write fails with EFBIG ("Disk full") instead of SIGXFSZ,
 # and the window goes on: a small file packs afterwards.
@@ -156,12 +161,7 @@ kill -0 "$pid" 2>/dev/null || fail "runpack died at the file-size limit"
 type_into $EDIT_ROZBALENY plain.bin
 click $BUTTON1
 wait_for_edit $EDIT_PROC "50.00 %"
-click $BUTTON3
-timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "runpack exited with $status"
+quit_with_konec
 # progress_window: the second visible window titled like the packer window, once it shows.
 progress_window() {
   local found
@@ -204,5 +204,26 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "runpack exited with $status after SIGTERM"
 [ ! -e slow.rle ] || fail "SIGTERM left the target"
+
+# Started with SIGHUP and SIGINT ignored (as nohup and a shell's background job start it), the
+# program leaves them ignored during the work too: both come while it waits on the pipe, and the
+# work goes on and finishes once the pipe gives the rest.
+# Without the script's end of the pipe, so that closing it here ends the source.
+(trap '' HUP INT && exec "$program" 3>&-) &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+type_into $EDIT_ROZBALENY slow.fifo
+type_into $EDIT_SBALENY ignored.rle
+click $BUTTON1
+progress_window >/dev/null
+# The work's handlers are in place now; SigCgt's bits 0 and 1 are SIGHUP and SIGINT.
+caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status")
+(( (16#$caught & 3) == 0 )) || fail "runpack catches SIGHUP or SIGINT although it started with them ignored"
+kill -HUP "$pid"
+kill -INT "$pid"
+printf 'aaaa' >&3
 exec 3>&-
+wait_for_edit $EDIT_PROC "50.00 %"
+[ "$(od -An -tx1 ignored.rle | tr -d ' \n')" = "0461" ] || fail "ignored.rle holds $(od -An -tx1 ignored.rle)"
+quit_with_konec
 echo "runpack_e2e: PASS"

@@ -2,13 +2,17 @@
 // window, and how a stop, a close and a signal end it.
 #include "EAbort.h"
 #include "ModalWatcher.h"
+#include "Scaled.h"
 #include "TForm.h"
 #include "TProgressWindow.h"
 #include "TStopSignals.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QJsonObject>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -61,11 +65,15 @@ private slots:
     void failureIsRaisedOnTheWindowsThread();
     void progressWindowShowsShareAndSizesInCzech_data();
     void progressWindowShowsShareAndSizesInCzech();
+    void progressWindowTakesTheFormsScale_data();
+    void progressWindowTakesTheFormsScale();
     void cancelTurnsTheWorksStopIntoAbort();
-    void failureAfterCancelStaysAFailure();
+    void failureAfterCancelEndsAsStopped();
     void workRefusedWhileAnotherFormsWorkRuns();
     void closeWaitsForWorkSlowToStop();
     void signalAfterTheLoopReachesThePreviousAction();
+    void signalIgnoredAtStartStaysIgnored_data();
+    void signalIgnoredAtStartStaysIgnored();
 };
 
 void TestLongWork::resultComesBackFromAnotherThread()
@@ -135,6 +143,42 @@ void TestLongWork::progressWindowShowsShareAndSizesInCzech()
     QCOMPARE(title, QStringLiteral("Komprese dat"));
 }
 
+void TestLongWork::progressWindowTakesTheFormsScale_data()
+{
+    AddDpiRows();
+}
+
+// Qt's dialog would keep its 96-dpi width and the application's font, and cut the form's title.
+void TestLongWork::progressWindowTakesTheFormsScale()
+{
+    QFETCH(double, dpi);
+    TForm form;
+    form.ApplyDesign(QJsonObject{{"Name", "Form1"},
+                                 {"Caption", "Komprese dat"},
+                                 {"Left", 0},
+                                 {"Top", 0},
+                                 {"Width", 323},
+                                 {"Height", 144},
+                                 {"Font", QJsonObject{{"Name", "MS Sans Serif"}, {"Height", 11}}}},
+                     dpi);
+    form.show();
+    const int textHeight = DesignTextHeightAt(dpi);
+    int fontHeight = -1;
+    int width = -1;
+    QString barName;
+    ModalWatcher<QProgressDialog> watcher([&](QProgressDialog* dialog) {
+        fontHeight = QFontMetrics(dialog->font()).height();
+        width = dialog->width();
+        barName = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar*>())->text(QAccessible::Name);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    form.RunLongWork<Stopped>([](TLongWork& work) { WaitForStop(work, 0, 100); });
+    QVERIFY(watcher.Seen());
+    QCOMPARE(fontHeight, textHeight);
+    QVERIFY2(width >= Scaled(TProgressWindow::kDesignWidth, textHeight), qPrintable(QString::number(width)));
+    QCOMPARE(barName, QStringLiteral("Průběh"));
+}
+
 void TestLongWork::cancelTurnsTheWorksStopIntoAbort()
 {
     TForm form;
@@ -148,14 +192,15 @@ void TestLongWork::cancelTurnsTheWorksStopIntoAbort()
     QVERIFY(watcher.Seen());
 }
 
-// A write that fails while the user presses Cancel is still a failure that the user must see.
-void TestLongWork::failureAfterCancelStaysAFailure()
+// A write that fails once the user has pressed Cancel ends the work as stopped all the same: the
+// user asked for it to end, and nothing is left to show.
+void TestLongWork::failureAfterCancelEndsAsStopped()
 {
     TForm form;
     form.show();
     ModalWatcher<QProgressDialog> watcher(
         [](QProgressDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton); });
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.RunLongWork<Stopped>([](TLongWork& work) {
+    QVERIFY_THROWS_EXCEPTION(EAbort, form.RunLongWork<Stopped>([](TLongWork& work) {
         WaitForStop(work, 1, -1);
         throw std::runtime_error("Disk full.");
     }));
@@ -233,6 +278,39 @@ void TestLongWork::signalAfterTheLoopReachesThePreviousAction()
     const int seen = hangupsSeen;
     ::sigaction(SIGHUP, &before, nullptr);
     QCOMPARE(seen, 1);
+}
+
+void TestLongWork::signalIgnoredAtStartStaysIgnored_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGHUP (nohup)") << SIGHUP;
+    QTest::newRow("SIGINT (a background job)") << SIGINT;
+}
+
+// The one whose signal it is: the shell that started the program in the background, or nohup.
+void TestLongWork::signalIgnoredAtStartStaysIgnored()
+{
+    QFETCH(int, signal);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before {};
+    QCOMPARE(::sigaction(signal, &ignore, &before), 0);
+    struct sigaction during {};
+    bool received = false;
+    {
+        TStopSignals stopSignals;
+        connect(&stopSignals, &TStopSignals::Received, [&] { received = true; });
+        ::sigaction(signal, nullptr, &during);
+        QCOMPARE(::raise(signal), 0);
+        QCoreApplication::processEvents();
+    }
+    struct sigaction after {};
+    ::sigaction(signal, nullptr, &after);
+    ::sigaction(signal, &before, nullptr);
+    QVERIFY(during.sa_handler == SIG_IGN);
+    QVERIFY(after.sa_handler == SIG_IGN);
+    QVERIFY(!received);
 }
 
 QTEST_MAIN(TestLongWork)

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -160,6 +161,7 @@ private slots:
     void windowFitsTheScreen();
     void openDialogRemembersConfirmedName();
     void openDialogCancelChangesNothing();
+    void modalWatcherFailsOnItsTimeout();
 };
 
 void TestTForm::buildsAndBindsControls()
@@ -827,6 +829,20 @@ void TestTForm::openDialogCancelChangesNothing()
     QVERIFY(!form.Dialog1->Execute());
     QVERIFY(watcher.Seen());
     QCOMPARE(form.Dialog1->FileName(), QDir::temp().filePath("remembered.bin"));
+}
+
+// The window tests' own helper: a modal window that it does not watch for (here a box where a file
+// dialog was expected) fails the test on the watcher's timeout, and is closed so the test goes on.
+void TestTForm::modalWatcherFailsOnItsTimeout()
+{
+    QMessageBox unexpected(QMessageBox::Information, QStringLiteral("Zkouška"), QStringLiteral("Nečekané okno"));
+    // Should the watcher leave the box open, the test still ends (with an unexpected pass below).
+    QTimer::singleShot(5000, &unexpected, &QMessageBox::close);
+    ModalWatcher<QFileDialog> watcher([](QFileDialog*) {}, 200);
+    QEXPECT_FAIL("", "the watcher fails the test when no file dialog comes", Continue);
+    unexpected.exec();
+    QVERIFY(!watcher.Seen());
+    QVERIFY(!unexpected.isVisible());
 }
 
 int main(int argc, char** argv)

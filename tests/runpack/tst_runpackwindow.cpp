@@ -12,6 +12,7 @@
 #include "ScratchDir.h"
 #include "TApplication.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCursor>
 #include <QDir>
@@ -30,11 +31,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -160,6 +164,29 @@ QPushButton* CancelButton(QProgressDialog* dialog)
     return dialog->findChild<QPushButton*>();
 }
 
+// The tests that run under the slowio preload library, each in a ctest entry of its own:
+// SLOWIO_FILE names the target whose first write fails after SLOWIO_FAIL_DELAY_MS, and
+// SLOWIO_READY the file that appears as that write begins.
+struct FailingWrite {
+    QString target;
+    QString ready;
+};
+
+std::optional<FailingWrite> FailingWriteFromEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("SLOWIO_FILE") || qEnvironmentVariableIsEmpty("SLOWIO_READY") ||
+        !qEnvironmentVariable("LD_PRELOAD").contains(QStringLiteral("slowio"))) {
+        return std::nullopt;
+    }
+    return FailingWrite{qEnvironmentVariable("SLOWIO_FILE"), qEnvironmentVariable("SLOWIO_READY")};
+}
+
+void PressForAssistiveTool(QAbstractButton* button)
+{
+    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+}
+
 } // namespace
 
 // The packer's window as the program builds it, driven like a user would. Every test gets a
@@ -200,6 +227,12 @@ private slots:
     void stopLeavesNoTargetAndRatio_data();
     void stopLeavesNoTargetAndRatio();
     void failureDuringLongWorkShowsErrorBox();
+    void pressWithoutReleaseDuringWorkIsDropped();
+    void latePressAtTheEndOfWorkRunsNothing();
+    void latePressDuringWorkRunsNothing();
+    void stopDuringFailingWriteLeavesNothing_data();
+    void stopDuringFailingWriteLeavesNothing();
+    void loopToldToQuitStopsStalledWork();
     void konecEndsTheLoop();
     // Last: it ends the application's loop for good.
     void closingWindowDuringWorkEndsProgram();
@@ -784,8 +817,11 @@ void TestPackerWindow::progressWindowOnlyForLongWork()
     int maximum = -1;
     QString cancelText;
     bool modal = true;
+    std::optional<Qt::CursorShape> cursorOverProgress;
     ModalWatcher<QProgressDialog> progress([&](QProgressDialog* dialog) {
         shownAfterMs = clock.elapsed();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorOverProgress = cursor ? cursor->shape() : Qt::ArrowCursor;
         QTRY_VERIFY(!dialog->labelText().isEmpty());
         label = dialog->labelText();
         maximum = dialog->maximum();
@@ -818,6 +854,8 @@ void TestPackerWindow::progressWindowOnlyForLongWork()
         QCOMPARE(label, packing ? QStringLiteral("4,0 KiB") : QStringLiteral("2 bajty"));
         QCOMPARE(cancelText, QStringLiteral("Cancel"));
         QVERIFY(!modal);
+        // Its Cancel is to be used: the busy cursor has gone.
+        QCOMPARE(cursorOverProgress, std::optional(Qt::ArrowCursor));
     }
 }
 
@@ -827,6 +865,8 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("Komprimovat, Cancel") << true << "Cancel";
     QTest::newRow("Komprimovat, Esc") << true << "Esc";
+    // Esc then rejects the progress window instead of reaching its Cancel shortcut.
+    QTest::newRow("Komprimovat, Esc while the form is the active window") << true << "Esc, form active";
     QTest::newRow("Komprimovat, closing the progress window") << true << "close";
     QTest::newRow("Dekomprimovat, Cancel") << false << "Cancel";
 }
@@ -849,6 +889,10 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio()
         if (how == "Cancel") {
             QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
         } else if (how == "Esc") {
+            PressKeys(dialog, {Qt::Key_Escape});
+        } else if (how == "Esc, form active") {
+            QApplication::setActiveWindow(Form1);
+            QTRY_COMPARE(QApplication::activeWindow(), Form1);
             PressKeys(dialog, {Qt::Key_Escape});
         } else {
             dialog->close();
@@ -890,6 +934,192 @@ void TestPackerWindow::failureDuringLongWorkShowsErrorBox()
     QVERIFY(progressGone);
     // A failure is no stop: what was written stays.
     QCOMPARE(ReadBytes(written.toStdString()), Hex("61 61 61"));
+}
+
+// A mouse press whose release comes only after the work: no button stays drawn pressed, no edit
+// takes the focus, and the late release clicks nothing.
+void TestPackerWindow::pressWithoutReleaseDuringWorkIsDropped()
+{
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    Form1->EditRozbaleny->setText(FilePath("slow.fifo"));
+    Form1->EditSbaleny->setText(FilePath("packed.rle"));
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        QTest::mousePress(Form1->EditRozbaleny, Qt::LeftButton);
+        QTest::mousePress(Form1->Button2, Qt::LeftButton);
+        pipe.Finish({});
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral(" 2.00 %"));
+    QVERIFY(!Form1->Button2->isDown());
+    QCOMPARE(Form1->focusWidget(), Form1->Button1);
+    // Were the release to click, Dekomprimovat would unpack into this name.
+    Form1->EditRozbaleny->setText(FilePath("unpacked.bin"));
+    QTest::mouseRelease(Form1->Button2, Qt::LeftButton);
+    QTest::mouseRelease(Form1->EditRozbaleny, Qt::LeftButton);
+    QVERIFY(!QFile::exists(FilePath("unpacked.bin")));
+    QCOMPARE(Form1->focusWidget(), Form1->Button1);
+}
+
+// An assistive tool's press clicks about 100 ms after it presses. Pressed just before the work
+// ends, Dekomprimovat must not unpack afterwards. Here a pack whose pipe source ends right after the
+// press; below one whose write fails, under the error box.
+void TestPackerWindow::latePressAtTheEndOfWorkRunsNothing()
+{
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    Form1->EditRozbaleny->setText(FilePath("slow.fifo"));
+    Form1->EditSbaleny->setText(FilePath("packed.rle"));
+    bool clicked = false;
+    connect(Form1->Button2, &QAbstractButton::clicked, [&] { clicked = true; });
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        // What a late unpack would write (the pipe itself would hold it up).
+        Form1->EditRozbaleny->setText(FilePath("unpacked.bin"));
+        PressForAssistiveTool(Form1->Button2);
+        pipe.Finish({});
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral(" 2.00 %"));
+    // The click would come a tenth of a second after the press.
+    QVERIFY(!QTest::qWaitFor([&] { return clicked; }, 500));
+    QVERIFY(!QFile::exists(FilePath("unpacked.bin")));
+}
+
+// As the pack's failing write begins, 20 ms before the work ends and the error box shows.
+void TestPackerWindow::latePressDuringWorkRunsNothing()
+{
+    const std::optional<FailingWrite> shim = FailingWriteFromEnvironment();
+    if (!shim) {
+        QSKIP("Runs under the slowio preload library, in the ctest entry tst_runpackwindow_late_press");
+    }
+    QFile::remove(shim->target);
+    QFile::remove(shim->ready);
+    const Bytes plain = Repeated(4096, 'A');
+    WriteBytes(PathIn("plain.bin"), plain);
+    Form1->EditRozbaleny->setText(FilePath("plain.bin"));
+    Form1->EditSbaleny->setText(shim->target);
+
+    bool pressed = false;
+    QTimer atFailingWrite;
+    atFailingWrite.setInterval(1);
+    connect(&atFailingWrite, &QTimer::timeout, [&] {
+        if (QFile::exists(shim->ready)) {
+            atFailingWrite.stop();
+            PressForAssistiveTool(Form1->Button2);
+            pressed = true;
+        }
+    });
+    atFailingWrite.start();
+    bool clicked = false;
+    connect(Form1->Button2, &QAbstractButton::clicked, [&] { clicked = true; });
+    QStringList boxes;
+    const auto closeBox = [&](QMessageBox* shown) {
+        boxes.append(shown->text());
+        PressKeys(shown, {Qt::Key_Return});
+    };
+    ModalWatcher<QMessageBox> box(closeBox);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    // A late unpack that failed would show a second box.
+    ModalWatcher<QMessageBox> secondBox(closeBox);
+    QTRY_VERIFY(pressed);
+    QVERIFY(!QTest::qWaitFor([&] { return clicked; }, 500));
+
+    QCOMPARE(boxes, QStringList{QStringLiteral("Disk full.")});
+    QCOMPARE(ReadBytes(PathIn("plain.bin")), plain);
+}
+
+void TestPackerWindow::stopDuringFailingWriteLeavesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("close") << "close";
+    QTest::newRow("SIGTERM") << "SIGTERM";
+}
+
+// A stop requested while a write is under way that then fails (the disk is full): the work ends
+// as stopped whatever failed after the stop, so no error box and no target. Closing the window and
+// SIGTERM end the program as closing it does; Cancel leaves the window as it was.
+void TestPackerWindow::stopDuringFailingWriteLeavesNothing()
+{
+    QFETCH(QString, how);
+    const std::optional<FailingWrite> shim = FailingWriteFromEnvironment();
+    if (!shim) {
+        QSKIP("Runs under the slowio preload library, in the ctest entries tst_runpackwindow_stop_*");
+    }
+    QFile::remove(shim->target);
+    QFile::remove(shim->ready);
+    WriteBytes(PathIn("plain.bin"), Repeated(4096, 'A'));
+    Form1->EditRozbaleny->setText(FilePath("plain.bin"));
+    Form1->EditSbaleny->setText(shim->target);
+    Form1->EditProc->setText("12.34 %");
+
+    bool duringFailingWrite = false;
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog* dialog) {
+        QTRY_VERIFY(QFile::exists(shim->ready));
+        duringFailingWrite = QFile::exists(shim->target);
+        if (how == "Cancel") {
+            QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
+        } else if (how == "close") {
+            Form1->close();
+        } else {
+            QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        }
+    });
+    ModalWatcher<QMessageBox> noBox([](QMessageBox* box) { PressKeys(box, {Qt::Key_Return}); });
+    if (how == "Cancel") {
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    } else {
+        // Inside the program's loop, which ends with the window, as for the program itself.
+        ExposedWatcher started(Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+        Application->Run();
+        QVERIFY(started.Seen());
+    }
+
+    QVERIFY(progress.Seen());
+    QVERIFY(duringFailingWrite);
+    QVERIFY(!noBox.Seen());
+    QVERIFY(!QFile::exists(shim->target));
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
+    QCOMPARE(Form1->isVisible(), how == "Cancel");
+    QCOMPARE(Application->Terminated(), how != "Cancel");
+}
+
+// The program's loop told to quit (the session ends) while the work waits on a pipe that gives
+// nothing more: the work stops and removes its target instead of holding the window's thread.
+void TestPackerWindow::loopToldToQuitStopsStalledWork()
+{
+    const QString written = FilePath("packed.rle");
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    Form1->EditRozbaleny->setText(FilePath("slow.fifo"));
+    Form1->EditSbaleny->setText(written);
+
+    bool targetWhileWorking = false;
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        targetWhileWorking = QFile::exists(written);
+        QCoreApplication::exit(0);
+    });
+    // Should the work not stop, the pipe ends after a while, so the test fails instead of hanging.
+    std::promise<void> returned;
+    std::thread watchdog([&pipe, done = returned.get_future()] {
+        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            pipe.Finish({});
+        }
+    });
+    ExposedWatcher started(Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    Application->Run();
+    returned.set_value();
+    watchdog.join();
+
+    QVERIFY(started.Seen());
+    QVERIFY(progress.Seen());
+    QVERIFY(targetWhileWorking);
+    QVERIFY(!QFile::exists(written));
+    QVERIFY(!Application->Terminated());
 }
 
 // The desktop's close reaches the form only while no modal window blocks it.

@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QString>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -8,7 +10,9 @@
 
 // Watches, from the event loop, for a visible top-level window of class Window and hands it to
 // an action, which inspects and closes it. For calls that open a modal window and return only
-// once it is closed (the error box, the file dialog). Gives up after the timeout.
+// once it is closed (the error box, the file dialog). Should none come within the timeout while
+// the watcher lives, the test fails, and whatever modal window is open then (one the test did not
+// expect, which would hold the test for ever) is closed, so that the test function returns.
 template <class Window>
 class ModalWatcher {
 public:
@@ -37,6 +41,15 @@ private:
         }
         if (deadline_.hasExpired()) {
             timer_.stop();
+            QTest::qFail(qPrintable(QStringLiteral("No %1 within the watcher's timeout")
+                                        .arg(QString::fromLatin1(Window::staticMetaObject.className()))),
+                         __FILE__, __LINE__);
+            while (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+                if (QApplication::activeModalWidget() == modal) {
+                    modal->hide();
+                }
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Base of every program's TForm1. A form is built from its design, a JSON object embedded as
-// the resource ":/" + the form class name in upper case (":/TFORM1"):
+// Base of every program's TForm1: the form, the guard its handlers run in, its place on the
+// screen. It is built from its design (by DesignLoader), a JSON object embedded as the resource
+// ":/" + the form class name in upper case (":/TFORM1"):
 //   { "Name", "Caption", "Left", "Top", "Width", "Height" (outer size and place of the window),
 //     "Font": { "Name", "Height" (text height in pixels at 96 dpi) }, "OnCreate": handler,
 //     "Controls": [ { "Class", "Name", "Left", "Top", "Width", "Height", "TabOrder", "Font",
@@ -25,7 +26,6 @@
 #include "TLongWork.h"
 
 #include <QJsonObject>
-#include <QList>
 #include <QMargins>
 #include <QMetaMethod>
 #include <QPoint>
@@ -34,13 +34,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 class FormOwner;
+class LongWorkRun;
 class QScrollArea;
-class TProgressWindow;
+class RefusedInput;
 struct WindowPlacement;
 
 class TForm : public QWidget {
@@ -81,12 +83,13 @@ public:
     // its controls take no input; after TProgressWindow::kShowAfterMs a progress window shows
     // over it. The work reports through TLongWork and stops when asked (Cancel, Esc, closing the
     // progress window); the program names the exception its work ends with when it stopped
-    // (Stopped), and that one becomes the silent EAbort. Any other exception stays what it is,
-    // even when it comes after a stop.
-    // Closing the form, or SIGTERM, SIGINT or SIGHUP, also stops it: the form hides at once, the
-    // work is waited for however long its last call takes (it removes what it half made), then
-    // the form closes and EAbort is raised. A program stopped so ends as when its window is
-    // closed, with status 0.
+    // (Stopped), and that one becomes the silent EAbort. So does any exception once a stop was
+    // requested: a write that fails while the work stops ends it as stopped, without an error box.
+    // The form's controls refuse input from the work's start until the handler that ran it is
+    // over (its result or error box shown): a press begun meanwhile clicks nothing, then or later.
+    // Closing the form, or SIGTERM, SIGINT or SIGHUP (unless ignored when the program started), also stops it: the form
+    // hides at once, the work is waited for however long its last call takes (it removes what it half made), then the
+    // form closes and EAbort is raised. A program stopped so ends as when its window is closed, with status 0.
     template <class Stopped, class Work>
     auto RunLongWork(Work&& work);
 
@@ -101,33 +104,15 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    // Swallows input to the form's controls while long work runs.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // A close that the form accepts is reported to the owner.
+    // A close that the form accepts is reported to the owner; during long work it stops the work.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Each placed control with its "TabOrder".
-    using TabStops = QList<std::pair<int, QWidget*>>;
-    // A property of a control that names another control of the design.
-    struct ControlLink {
-        QObject* control;
-        QString property;
-        QString target;
-    };
-    using ControlLinks = QList<ControlLink>;
-
-    void BuildControl(const QJsonObject& description, TabStops& tabStops, ControlLinks& links);
-    void LinkControls(const ControlLinks& links);
-    void BindMember(const QString& name, QObject* control);
-    void BindEvent(QObject* control, const QString& event, const QString& handlerName);
-    QMetaMethod FindHandler(const QString& handlerName) const;
     void FitOuterSizeToFrame();
     // The outer size and place as they fit the available area of the form's screen.
     WindowPlacement PlaceOnScreen(const QMargins& frame) const;
     void ReportException(const std::exception& error);
     void RunOffThread(const std::function<void(TLongWork&)>& work);
-    void StopWorkAndClose();
     // Raises EAbort, which the program's headers need not see.
     [[noreturn]] static void RaiseAbort();
 
@@ -139,9 +124,11 @@ private:
     QPoint designedPlace_;
     bool outerSizeFitted_ = false;
     QMetaMethod creationHandler_;
-    TLongWork* longWork_ = nullptr;
-    TProgressWindow* progress_ = nullptr;
-    bool closeAfterWork_ = false;
+    // While long work runs.
+    LongWorkRun* longWork_ = nullptr;
+    // From a handler's long work until the handler is over.
+    std::unique_ptr<RefusedInput> refusedInput_;
+    int handlerDepth_ = 0;
 };
 
 template <class Stopped, class Work>
@@ -153,6 +140,11 @@ auto TForm::RunLongWork(Work&& work)
             return work(state);
         } catch (const Stopped&) {
             RaiseAbort();
+        } catch (...) {
+            if (state.StopRequested()) {
+                RaiseAbort();
+            }
+            throw;
         }
     };
     if constexpr (std::is_void_v<Result>) {

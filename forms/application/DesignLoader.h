@@ -1,0 +1,59 @@
+#pragma once
+// Reads a form's design (see TForm.h for its keys) and builds it on the form: the form's font and
+// scale, its own settings, and its controls, each bound to the form's member of its name, its
+// events to the form's handlers, its links to other controls, the tab order. Anything in the
+// design that the form or a control does not declare is an error (std::runtime_error naming it).
+// In two steps, so that the form can place itself between them: ApplyFont, then Build.
+
+#include "FormScale.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMetaMethod>
+#include <QRect>
+#include <QString>
+
+#include <utility>
+
+class QObject;
+class QWidget;
+class TForm;
+
+class DesignLoader {
+public:
+    // The design object from a resource (or file) path; throws when missing or not a JSON object.
+    static QJsonObject Read(const QString& path);
+
+    // client: the widget of the form that holds its controls.
+    DesignLoader(TForm& form, QWidget& client, const QJsonObject& design);
+
+    // Sets the design's font on the form as it comes out on a screen of logicalDpi; its scale.
+    FormScale ApplyFont(double logicalDpi);
+    // The form's outer place and size as designed, at 96 dpi.
+    QRect Place() const;
+    // Builds and binds the rest at the scale of ApplyFont; gives the creation handler, if named.
+    QMetaMethod Build();
+
+private:
+    // Each placed control with its "TabOrder".
+    using TabStops = QList<std::pair<int, QWidget*>>;
+    // A property of a control that names another control of the design.
+    struct ControlLink {
+        QObject* control;
+        QString property;
+        QString target;
+    };
+    using ControlLinks = QList<ControlLink>;
+
+    void BuildControl(const QJsonObject& description, TabStops& tabStops, ControlLinks& links);
+    void LinkControls(const ControlLinks& links);
+    void BindMember(const QString& name, QObject* control);
+    void BindEvent(QObject* control, const QString& event, const QString& handlerName);
+    QMetaMethod FindHandler(const QString& handlerName) const;
+
+    TForm& form_;
+    QWidget& client_;
+    QJsonObject design_;
+    QString owner_;
+    FormScale scale_;
+};
