@@ -9,7 +9,9 @@
 // The context menu that is open, once it is; null if none opens.
 inline QMenu* OpenContextMenu()
 {
-    QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+    if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; })) {
+        return nullptr;
+    }
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
@@ -36,10 +38,10 @@ inline QStringList MenuSections(const QMenu& menu)
     return sections;
 }
 
-// Chooses item in its open menu, as a click on it does, and waits for the menu to go.
-inline void Choose(QMenu& menu, QAction& item)
+// Chooses item in its open menu, as a click on it does, and waits for the menu to go; whether it went.
+[[nodiscard]] inline bool Choose(QMenu& menu, QAction& item)
 {
     menu.setActiveAction(&item);
     QTest::keyClick(&menu, Qt::Key_Return);
-    QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
 }

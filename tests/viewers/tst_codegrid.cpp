@@ -738,7 +738,7 @@ void TestCodeGrid::contextMenuCopies()
     QAction* action = MenuItem(*menu, item);
     QVERIFY(action);
     QApplication::clipboard()->clear();
-    Choose(*menu, *action);
+    QVERIFY(Choose(*menu, *action));
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 

@@ -766,7 +766,7 @@ void TestStringGrid::contextMenuOfTheCurrentCell()
     QAction* copy = MenuItem(*menu, QStringLiteral("Kopírovat"));
     QVERIFY(copy);
     QApplication::clipboard()->clear();
-    Choose(*menu, *copy);
+    QVERIFY(Choose(*menu, *copy));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("jablkohruska"));
 }
 
