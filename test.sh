@@ -11,7 +11,9 @@ jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 
-# A display of our own for the end-to-end runs of the real programs; window tests use the offscreen platform.
+# A display of our own for the end-to-end runs of the real programs; window tests use the offscreen
+# platform. -noreset: a server that resets whenever its last client leaves refuses the next one for a
+# moment and forgets the X resources a run set.
 xvfb_pid=
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
@@ -19,7 +21,7 @@ start_xvfb() {
   local n
   for n in $(seq 90 120); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
       if xdpyinfo -display ":$n" >/dev/null 2>&1; then export DISPLAY=":$n"; return 0; fi

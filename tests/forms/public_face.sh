@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The programs see only the public face of the forms library: every header of forms/ (and of the
 # viewers' shared folder) on a program's include path is one that a window uses, and those
-# headers include only each other. The suite's icon is linked into each program, not into the
+# headers include only each other. Each program's icon is linked into the program, not into the
 # library. No library reaches into another's inside: a folder of another library on its include
 # path is one that a library exports (its public include/, or an inside that an interface library
 # hands to the library's own layers), never a private path to the folder itself.
@@ -20,7 +20,7 @@ public=" TApplication.h TForm.h FormScale.h TLongWork.h ErrorBox.h TBusyCursor.h
 public+=" TButton.h TEdit.h TOpenDialog.h TStaticText.h TStringGrid.h GridAxis.h TCellSource.h "
 public+=" AccessibleControls.h ScaledPixels.h CodePage.h SpokenText.h "
 public+=" CodeText.h CodeNames.h CodeCells.h "
-icon_symbol=qInitResources_mainicon
+icon_symbol="qInitResources_[a-z]*_icon"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 carries_icon() { nm "$1" 2>/dev/null | grep -c "$icon_symbol" >/dev/null; }
