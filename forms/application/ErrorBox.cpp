@@ -1,16 +1,15 @@
 #include "ErrorBox.h"
 
+#include "DialogPlacement.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRect>
-#include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
 
 namespace {
 
@@ -43,15 +42,9 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        if (!over_ || !over_->screen()) {
-            return;
+        if (over_) {
+            CentreOver(*this, *over_);
         }
-        QRect box(QPoint(0, 0), frameGeometry().size());
-        box.moveCenter(over_->frameGeometry().center());
-        const QRect screen = over_->screen()->availableGeometry();
-        box.moveLeft(std::max(screen.left(), std::min(box.left(), screen.right() + 1 - box.width())));
-        box.moveTop(std::max(screen.top(), std::min(box.top(), screen.bottom() + 1 - box.height())));
-        move(box.topLeft());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "TOpenDialog.h"
 
+#include "DialogPlacement.h"
 #include "ScaledPixels.h"
 
 #include <QDateTime>
@@ -60,12 +61,7 @@ protected:
             return;
         }
         SizeColumns();
-        QRect place(QPoint(0, 0), frameGeometry().size());
-        place.moveCenter(form_->frameGeometry().center());
-        const QRect screen = form_->screen()->availableGeometry();
-        place.moveLeft(std::max(screen.left(), std::min(place.left(), screen.right() + 1 - place.width())));
-        place.moveTop(std::max(screen.top(), std::min(place.top(), screen.bottom() + 1 - place.height())));
-        move(place.topLeft());
+        CentreOver(*this, *form_);
     }
 
 private:
