@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 namespace {
 
 // The box of the error: Ctrl+C copies its message, as message boxes do on the desktop the
