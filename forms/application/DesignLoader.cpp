@@ -2,7 +2,6 @@
 
 #include "ControlFactory.h"
 #include "EventBinding.h"
-#include "TForm.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -129,9 +128,10 @@ bool IsEventKey(const QString& key)
 
 } // namespace
 
-DesignLoader::DesignLoader(TForm& form, QWidget& client, const QJsonObject& design)
+DesignLoader::DesignLoader(QWidget& form, QWidget& client, const QJsonObject& design, HandlerCall callHandler)
     : form_(form)
     , client_(client)
+    , callHandler_(std::move(callHandler))
     , design_(design)
     , owner_(design.value("Name").toString(QStringLiteral("form")))
 {}
@@ -318,8 +318,8 @@ void DesignLoader::BindEvent(QObject* control, const QString& event, const QStri
         DesignError(control->objectName() + " (" + meta->className() + ") has no event \"" + event + "\"");
     }
     const QMetaMethod handler = FindHandler(handlerName);
-    TForm* form = &form_;
-    auto* binding = new EventBinding([form, handler](QObject* sender) { form->CallHandler(handler, sender); }, control);
+    auto* binding =
+        new EventBinding([call = callHandler_, handler](QObject* sender) { call(handler, sender); }, control);
     const QMetaMethod dispatch =
         binding->metaObject()->method(binding->metaObject()->indexOfSlot("Dispatch(QObject*)"));
     if (!QObject::connect(control, meta->method(signalIndex), binding, dispatch)) {

@@ -13,19 +13,23 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class QObject;
 class QWidget;
-class TForm;
 
 class DesignLoader {
 public:
     // The design object from a resource (or file) path; throws when missing or not a JSON object.
     static QJsonObject Read(const QString& path);
 
-    // client: the widget of the form that holds its controls.
-    DesignLoader(TForm& form, QWidget& client, const QJsonObject& design);
+    // How an event reaches its handler: through the form's guard.
+    using HandlerCall = std::function<void(const QMetaMethod& handler, QObject* sender)>;
+
+    // form: the form whose members, properties and handlers the design names; client: its widget
+    // that holds the controls.
+    DesignLoader(QWidget& form, QWidget& client, const QJsonObject& design, HandlerCall callHandler);
 
     // Sets the design's font on the form as it comes out on a screen of logicalDpi; its scale.
     FormScale ApplyFont(double logicalDpi);
@@ -51,8 +55,9 @@ private:
     void BindEvent(QObject* control, const QString& event, const QString& handlerName);
     QMetaMethod FindHandler(const QString& handlerName) const;
 
-    TForm& form_;
+    QWidget& form_;
     QWidget& client_;
+    HandlerCall callHandler_;
     QJsonObject design_;
     QString owner_;
     FormScale scale_;

@@ -67,7 +67,8 @@ void TForm::Create(const QString& designPath)
 
 void TForm::ApplyDesign(const QJsonObject& design, double logicalDpi)
 {
-    DesignLoader loader(*this, *client_, design);
+    DesignLoader loader(*this, *client_, design,
+                        [this](const QMetaMethod& handler, QObject* sender) { CallHandler(handler, sender); });
     scale_ = loader.ApplyFont(logicalDpi);
     // The form keeps its designed place on the screen as far as it fits there; its size grows
     // with its controls.
