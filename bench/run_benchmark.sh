@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # Run:  bench/run_benchmark.sh [SIZE_MIB=256] [RUNS=9] [KINDS="random same bitmap text"] [LEVELS=all here]
-#                               [PATHS="single overlap"]
 #
 # Times the codec on four kinds of page-cached file (random bytes, one byte repeated, bitmap-like
 # runs of about 8 bytes, plain text), at every level of inner loops this processor runs (each one
-# forced with --loops), on both paths of the file layer (single: reading, the loops and writing in
-# turn on one thread; overlap: reading ahead and writing behind on threads of their own), against
-# plain tools doing the same amount of work:
+# forced with runpack-cli's benchmark flag --loops), against plain tools doing the same amount of work:
 #   null   the codec's own work, output to /dev/null, against `cat PLAIN >/dev/null`
 #   floor  a whole operation into a fresh file, against reading its input with cat plus writing
 #          its output's size with `dd bs=1M` from /dev/zero into a fresh file
@@ -25,8 +22,6 @@ size_mib=${1:-256}
 runs=${2:-9}
 kinds=${3:-random same bitmap text}
 levels=${4:-}
-paths=${5:-single overlap}
-declare -A path_flag=([single]=--single-thread [overlap]=)
 build=build-bench
 
 # Room for one round: the plain file, its packed forms (up to twice as large) and a target.
@@ -40,10 +35,10 @@ fi
 out=$BENCH_DIR/run.$$
 
 cmake -S . -B "$build" -DBUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target runpack_cli make_bench_data >/dev/null
-cli=$build/bin/runpack_cli
+cmake --build "$build" -j2 --target runpack-cli make_bench_data >/dev/null
+cli=$build/bin/runpack-cli
 if [[ -z $levels ]]; then
-  levels=$("$cli" --help 2>&1 | sed -n 's/^ *levels here: *//p' || true)
+  levels=$("$cli" --help | sed -n 's/^ *levels here: *//p')
 fi
 
 mkdir -p "$out"
@@ -82,7 +77,7 @@ ratio() {
   paste "$1" "$2" | awk '{ print $1 / $2 }' | median
 }
 
-printf '%-7s %-7s %-12s %-7s %8s %8s %8s %8s %8s %8s\n' kind step level path 'null s' 'x cat' 'file s' 'x floor' \
+printf '%-7s %-7s %-12s %8s %8s %8s %8s %8s %8s\n' kind step level 'null s' 'x cat' 'file s' 'x floor' \
   'x cp' 'x lz4'
 for kind in $kinds; do
   plain=$out/$kind.plain
@@ -105,28 +100,26 @@ for kind in $kinds; do
     time_one fresh "$out/target" lz4 -1 -f -q "$plain" "$out/target" >>"$out/lz4.pack.t"
     time_one fresh "$out/target" lz4 -d -f -q "$out/$kind.lz4" "$out/target" >>"$out/lz4.unpack.t"
     for level in $levels; do
-      for path in $paths; do
-        run=("$cli" --loops="$level" ${path_flag[$path]})
-        time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$level.$path.t"
-        time_one fresh "$out/target" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.$path.t"
-        time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.$path.t"
-        time_one fresh "$out/target" "${run[@]}" unpack "$out/$kind.rp" "$out/target" >>"$out/file.unpack.$level.$path.t"
-      done
+      # -q: with /dev/null both the target and standard output, the report would go to standard
+      # error, among the times.
+      run=("$cli" -q --loops="$level")
+      time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$level.t"
+      time_one fresh "$out/target" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.t"
+      time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.t"
+      time_one fresh "$out/target" "${run[@]}" unpack "$out/$kind.rp" "$out/target" >>"$out/file.unpack.$level.t"
     done
   done
   rm -f "$out/target"
 
   for step in pack unpack; do
     for level in $levels; do
-      # The level named is the one that ran: the command-line front prints it.
+      # The level named is the one that ran: the command-line packer prints it.
       ran=$("$cli" --loops="$level" pack "$out/one" /dev/null | awk '{ print $NF }')
-      for path in $paths; do
-        t=$step.$level.$path.t
-        printf '%-7s %-7s %-12s %-7s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" "$path" \
-          "$(median <"$out/null.$t")" "$(ratio "$out/null.$t" "$out/cat.t")" \
-          "$(median <"$out/file.$t")" "$(ratio "$out/file.$t" "$out/floor.$step.t")" \
-          "$(ratio "$out/file.$t" "$out/cp.t")" "$(ratio "$out/file.$t" "$out/lz4.$step.t")"
-      done
+      t=$step.$level.t
+      printf '%-7s %-7s %-12s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" \
+        "$(median <"$out/null.$t")" "$(ratio "$out/null.$t" "$out/cat.t")" \
+        "$(median <"$out/file.$t")" "$(ratio "$out/file.$t" "$out/floor.$step.t")" \
+        "$(ratio "$out/file.$t" "$out/cp.t")" "$(ratio "$out/file.$t" "$out/lz4.$step.t")"
     done
   done
   printf '%-7s cat %.3f s, floor pack %.3f s, unpack %.3f s, cp %.3f s; packed/plain %.3f\n' "$kind" \

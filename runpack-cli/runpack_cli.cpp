@@ -491,7 +491,7 @@ int main(int argc, char** argv)
         return *status;
     }
 
-    const bool sourceIsStdin = settings.source == "-" || (!stdinClosed && IsSameFile(settings.source, STDIN_FILENO));
+    const bool sourceIsStdin = settings.source == "-";
     const bool targetIsStdout = settings.target == "-" || (!stdoutClosed && IsSameFile(settings.target, STDOUT_FILENO));
     if (sourceIsStdin && stdinClosed) {
         return Failure("standard input is closed");
@@ -507,7 +507,10 @@ int main(int argc, char** argv)
         return Failure(settings.target + " already exists (-f overwrites it)");
     }
 
-    const bool progress = !settings.quiet && settings.progress.value_or(::isatty(STDERR_FILENO) == 1);
+    // By default on a terminal, as long as the data does not go to one.
+    const bool progress =
+        !settings.quiet &&
+        settings.progress.value_or(::isatty(STDERR_FILENO) == 1 && !(targetIsStdout && ::isatty(STDOUT_FILENO) == 1));
     ProgressLine observer(progress);
     StopOnSignals(observer);
     std::string report;

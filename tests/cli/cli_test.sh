@@ -7,7 +7,7 @@
 #   cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]
 set -euo pipefail
 cli=$(realpath "${1:?usage: cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]}")
-slowio=${2:-}
+slowio=${2:+$(realpath "$2")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
