@@ -131,6 +131,7 @@ ROWS
 # for appending is appended to. Each row: arguments (PACKED: the packed file) | what is
 # expected in the file that standard output is | the report on standard error.
 printf '%b' '\xff\x61\x2d\x61\x01\x62' >packed
+head -c 1048576 /dev/urandom >random # packs to about twice its size: several writes, more than a pipe holds
 while IFS='|' read -r args want report; do
   read -ra argv <<<"${args//PACKED/packed}"
   printf 'head' >target
@@ -225,6 +226,28 @@ for signal in TERM INT HUP; do
   printf 'a' >&3 # the next run has data to start on
 done
 
+# The same while standard input delivers nothing, or standard output (a pipe whose reader reads
+# nothing) takes no more. The first progress line, after the first read, says that the handlers
+# are in place.
+mkfifo stall-in stall-out
+exec 4<>stall-in 5<>stall-out
+for end in input output; do
+  : >err
+  if [ $end = input ]; then
+    printf 'aaaa' >&4 # a first block, then nothing
+    "$cli" --progress -c pack - <stall-in >/dev/null 2>err &
+  else
+    "$cli" --progress -c pack random >stall-out 2>err &
+  fi
+  pid=$!
+  wait_for grep -q MiB err || fail "stalled standard $end: the work never started"
+  kill -s TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 143 ] && grep -q "Stopped" err || fail "stalled standard $end: status $status, $(cat err)"
+done
+exec 4>&- 5>&-
+
 # A signal ignored when the program started (nohup, a shell's background job) stays ignored: the
 # run goes on to the end of its source. The signal is pending before the source ends, so a
 # handler would run before the end is read.
@@ -254,7 +277,6 @@ if [ -z "$slowio" ]; then
   exit 0
 fi
 
-head -c 1048576 /dev/urandom >random # packs to about twice its size: several writes
 set -m
 # A stop that meets a failure ends as stopped: SIGTERM while a read or write waits and then fails
 # (disk full); a target the run created is removed, standard output is left as it is.
