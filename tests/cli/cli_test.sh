@@ -154,6 +154,7 @@ run pack - t <plain
 [ "$status" -eq 0 ] && [ "$(pairs t)" = $expected_pairs ] || fail "standard input as source: $status"
 [ "$(cat out)" = "6 301  1.99 % $best" ] || fail "standard input as source printed '$(cat out)'"
 rm -f t
+# shellcheck disable=SC2002 # a pipe, not a file, on standard input
 cat packed | "$cli" unpack - t 2>err | cat >out || fail "a pipe on standard input: $(cat err)"
 cmp -s plain t || fail "unpacking from a pipe on standard input"
 
