@@ -8,6 +8,8 @@
 set -euo pipefail
 cli=$(realpath "${1:?usage: cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]}")
 slowio=${2:+$(realpath "$2")}
+# A sanitized build wants its runtime first among the libraries; the shim comes before it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
