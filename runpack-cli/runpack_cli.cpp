@@ -24,6 +24,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -438,6 +439,12 @@ std::optional<int> ParseArguments(int argc, char** argv, Settings& settings)
     return std::nullopt;
 }
 
+// The report after packing, before the level's name: scripts read it in exactly this form.
+std::string SizesText(std::int64_t packed, std::int64_t plain)
+{
+    return std::to_string(packed) + ' ' + std::to_string(plain) + ' ' + RatioText(packed, plain) + ' ';
+}
+
 // Runs the work; returns the report line (without its end), or raises.
 std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdout, ProgressLine& observer)
 {
@@ -456,16 +463,14 @@ std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdou
         const StreamSizes sizes =
             settings.pack ? PackStream(source, sink, options) : UnpackStream(source, sink, options);
         if (settings.pack) {
-            report = std::to_string(sizes.written) + ' ' + std::to_string(sizes.read) + ' ' +
-                     RatioText(sizes.written, sizes.read) + ' ';
+            report = SizesText(sizes.written, sizes.read);
         }
     } else {
         // The file operations reopen standard input by name: a pipe or a terminal is the same one.
         const std::string source = sourceIsStdin ? std::string("/dev/stdin") : settings.source;
         if (settings.pack) {
             const PackSizes sizes = PackFile(source, settings.target, options);
-            report = std::to_string(sizes.packed) + ' ' + std::to_string(sizes.plain) + ' ' +
-                     RatioText(sizes.packed, sizes.plain) + ' ';
+            report = SizesText(sizes.packed, sizes.plain);
         } else {
             UnpackFile(source, settings.target, options);
         }
