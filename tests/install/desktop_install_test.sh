@@ -13,7 +13,7 @@ fail() { echo "desktop_install_test: FAIL: $*" >&2; exit 1; }
 ids="org.runpacksuite.runpack org.runpacksuite.codegrid org.runpacksuite.codelist"
 expected=$work/expected
 {
-  for program in runpack codegrid codelist; do echo "usr/bin/$program"; done
+  for program in runpack codegrid codelist runpack-cli; do echo "usr/bin/$program"; done
   for id in $ids; do
     echo "usr/share/applications/$id.desktop"
     echo "usr/share/metainfo/$id.metainfo.xml"
