@@ -26,7 +26,9 @@ inline FuzzInput ReadFuzzInput(const std::uint8_t* bytes, std::size_t size)
     for (std::size_t i = 0; i < headSize; ++i) {
         head[i] = bytes[i];
     }
-    return {StreamOptions{std::size_t{head[1]} + 1, std::size_t{head[2]} + 1, levels[head[0] % levels.size()]},
+    return {StreamOptions{.readBlock = std::size_t{head[1]} + 1,
+                          .writeBlock = std::size_t{head[2]} + 1,
+                          .level = levels[head[0] % levels.size()]},
             std::span(bytes + headSize, size - headSize)};
 }
 

@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     MemorySource packedSource(expected);
     MemorySink plainSink;
     UnpackStream(packedSource, plainSink,
-                 StreamOptions{input.options.writeBlock, input.options.readBlock, input.options.level});
+                 StreamOptions{.readBlock = input.options.writeBlock,
+                               .writeBlock = input.options.readBlock,
+                               .level = input.options.level});
     if (!std::equal(plain.begin(), plain.end(), plainSink.Written().begin(), plainSink.Written().end())) {
         Violated("unpacking the pairs did not give the source back");
     }

@@ -3,7 +3,6 @@
 #include "Codec.h"
 #include "EInOutError.h"
 #include "EStopped.h"
-#include "LongWorkObserver.h"
 #include "TApplication.h"
 #include "TBusyCursor.h"
 
@@ -42,10 +41,7 @@ void TForm1::Komprimator(QObject* /*Sender*/)
     {
         // Until the file work is done; the normal cursor is back before the ratio shows.
         const TBusyCursor busy;
-        sizes = RunLongWork<EStopped>([&](TLongWork& work) {
-            LongWorkObserver observer(work);
-            return PackFile(source, target, {.observer = &observer});
-        });
+        sizes = RunLongWork<EStopped>([&](TLongWork& work) { return PackFile(source, target, {.observer = &work}); });
     }
     const std::string ratio = RatioText(sizes.packed, sizes.plain);
     EditProc->setText(QString::fromLatin1(ratio.data(), qsizetype(ratio.size())));
@@ -56,10 +52,7 @@ void TForm1::Dekomprimator(QObject* /*Sender*/)
     const std::string packed = HostFileName(EditSbaleny);
     const std::string target = HostFileName(EditRozbaleny);
     const TBusyCursor busy;
-    RunLongWork<EStopped>([&](TLongWork& work) {
-        LongWorkObserver observer(work);
-        UnpackFile(packed, target, {.observer = &observer});
-    });
+    RunLongWork<EStopped>([&](TLongWork& work) { UnpackFile(packed, target, {.observer = &work}); });
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)

@@ -29,16 +29,6 @@ protected:
     ~ByteSink() = default;
 };
 
-// Whether the file operations read ahead and write behind on threads of their own while the loops
-// run. Only a regular file is read ahead, and only a regular file written behind: a pipe or a
-// device read ahead would lose bytes to a failure elsewhere. The streams of CodecCore.h always
-// run on the calling thread.
-enum class FileOverlap {
-    BySize, // for regular sources large enough to gain from it
-    Never, // every step on the calling thread, in turn
-    Always, // whatever the size of the source
-};
-
 struct StreamOptions {
     // Bytes asked of the source in each read, at least 1. Small enough for the block to stay in
     // cache between the copy into it and the loops that read it (packing takes about 15 % less
@@ -49,9 +39,9 @@ struct StreamOptions {
     std::size_t writeBlock = 256 * 1024;
     // A level that this processor runs.
     KernelLevel level = BestKernelLevel();
-    FileOverlap overlap = FileOverlap::BySize;
-    // Told the progress before each read and asked whether to stop (then EStopped is raised);
-    // none by default. The sink and source themselves wake their own waits.
+    // Told the progress after each read (the file operations also once before the first) and asked
+    // before each whether to stop (then EStopped is raised); none by default. The sink and source
+    // themselves wake their own waits.
     WorkObserver* observer = nullptr;
     // The source's whole size as the observer is told it, -1 when not known.
     std::int64_t sourceSize = -1;

@@ -45,15 +45,16 @@ struct PackSizes {
 // ("I/O error 32", "Disk full") calls IgnoreWriteSignals when it starts; the programs do.
 // The inner loops are those of level, by default the best that this processor runs.
 // An observer, given in the options below, is told the progress (bytes of the source read, and
-// the source's size when it is a regular file) and may stop the work between blocks, or while a pipe or device on
-// either side delivers nothing (opening a pipe then waits without blocking, and such a wait ends
-// within 100 ms of the stop). A stop raises EStopped, no EInOutError; a target that this operation
-// created or cut is then removed, if it is still a regular file and still the one opened (same
-// device and inode under the name); nothing else is removed, and the source is never touched.
+// the source's size when it is a regular file; first 0 as soon as the source is open) and may stop
+// the work between blocks, or while a pipe or device on either side delivers nothing (opening a
+// pipe then waits without blocking, and such a wait ends within 100 ms of the stop). A stop raises
+// EStopped, no EInOutError, and so does any failure once a stop was requested; a target that this
+// operation created or cut is then removed, if it is still a regular file and still the one opened
+// (same device and inode under the name), and cut to length 0 first when other names (hard links)
+// lead to it, so that no name keeps half-written data; nothing else is removed, and the source is
+// never touched.
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level = BestKernelLevel());
-// The same with every choice of options: the level, the block sizes, the observer, and whether
-// reading and writing run on threads of their own beside the loops (the files and what they
-// hold after a success, a failure or a stop are the same either way).
+// The same with every choice of options: the level, the block sizes, the observer.
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options);
 
 // Unpacks the packed file packedName into targetName (created, or cut to length 0).

@@ -16,7 +16,10 @@
 //   - the EInOutError of a failing read or write; every pair made before a failing read is given
 //     to the sink first;
 //   - EStopped when options.observer asks for a stop, before a read; what was made is dropped;
-//   - std::invalid_argument for a block size of 0 or a level that this processor does not run.
+//     also instead of any EInOutError met once a stop was requested;
+//   - std::invalid_argument, before anything is allocated or read, for a block size of 0 or one so
+//     large that the block and the loops' room beyond it pass SIZE_MAX, or a level that this
+//     processor does not run.
 StreamSizes PackStream(ByteSource& source, ByteSink& sink, const StreamOptions& options = {});
 
 // Expands every pair (count, value) that the source gives into the sink and gives back both

@@ -2,20 +2,33 @@
 
 #include "EStopped.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
-BlockReader::BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer, std::int64_t sourceSize)
-    : source_(source)
-    , block_(block)
-    , buffer_(new std::uint8_t[block + kMostKept])
-    , observer_(observer)
-    , sourceSize_(sourceSize)
+namespace {
+
+// Before the buffer is allocated: block + kept must not wrap to a tiny size.
+std::size_t CheckedBlock(std::size_t block, std::size_t kept)
 {
     if (block == 0) {
         throw std::invalid_argument("The read block size must be at least 1");
     }
+    if (block > SIZE_MAX - kept) {
+        throw std::invalid_argument("The read block size is too large");
+    }
+    return block;
 }
+
+} // namespace
+
+BlockReader::BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer, std::int64_t sourceSize)
+    : source_(source)
+    , block_(CheckedBlock(block, kMostKept))
+    , buffer_(new std::uint8_t[block + kMostKept])
+    , observer_(observer)
+    , sourceSize_(sourceSize)
+{}
 
 std::size_t BlockReader::Refill(std::size_t keep)
 {

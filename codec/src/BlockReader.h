@@ -9,7 +9,8 @@
 
 class BlockReader {
 public:
-    // Every read asks the source for block bytes (block >= 1).
+    // Every read asks the source for block bytes (block >= 1; a block so large that the byte kept
+    // beyond it passes SIZE_MAX raises std::invalid_argument before anything is allocated).
     // An observer, when given, is told the progress after each read and asked before each
     // whether to stop (EStopped).
     BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer = nullptr, std::int64_t sourceSize = -1);

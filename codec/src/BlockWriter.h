@@ -11,7 +11,8 @@
 class BlockWriter {
 public:
     // The sink is given the gathered bytes once block of them (block >= 1) are there. room is the
-    // most that may be stored behind one Reserve; it is kept free beyond the block.
+    // most that may be stored behind one Reserve; it is kept free beyond the block. A block of 0,
+    // or one that with room passes SIZE_MAX, raises std::invalid_argument before any allocation.
     BlockWriter(ByteSink& sink, std::size_t block, std::size_t room);
 
     // Gives a pointer with at least room bytes free behind it, first giving the sink what is

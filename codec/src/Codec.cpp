@@ -2,20 +2,11 @@
 
 #include "CodecCore.h"
 #include "CodecFile.h"
-#include "Overlapped.h"
 
 #include <csignal>
+#include <optional>
 
 namespace {
-
-// Below this size the threads cost more than overlapping saves: on a 2-core machine shared with
-// other work, paired runs of packing text took 1.4 to 1.9 times as long overlapped at 64 KiB to
-// 16 MiB (each hand-off may wait for the other thread to be scheduled), and came out between
-// 0.88 and 1.18 times at 128 MiB depending on the kind. Between files in memory (tmpfs), where
-// reading and writing are only copies, it hardly pays even at 256 MiB: with writing behind
-// working, overlapped runs took 0.86 to 1.8 times as long as in turn depending on the kind and the
-// machine's load. It is meant for devices whose reads and writes wait, which memory cannot show.
-constexpr std::int64_t kOverlapFrom = std::int64_t{64} << 20;
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
 void CheckName(const std::string& name)
@@ -42,50 +33,60 @@ CodecFile CreateTarget(const std::string& targetName, const CodecFile& source, W
     return target;
 }
 
+// Whether the operation is to end as stopped: once a stop was requested, a failure that meets it
+// ends the work as the stop does, on every path out, since what failed would be thrown away with
+// the target anyway and the user asked for the end, not for the error.
+bool StopWasRequested(WorkObserver* observer)
+{
+    return observer != nullptr && observer->StopRequested();
+}
+
 // The steps that packing and unpacking share: check both names, open the source, create the
 // target, run the stream from one to the other, close the target, then the source. The sizes
 // given back are the bytes read and written, counted: the size a file system reports is no
 // truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
 // read. On a failure the stream has given the target what it made until then, and the files
 // close as the stack unwinds: target first, then source. A stop once the target was created or
-// cut removes it, as it holds only a fragment. Only a regular source is read ahead, and only a
-// regular target written behind; pipes and devices are read and written in turn.
+// cut removes it, as it holds only a fragment. Everything runs on the calling thread: reading
+// ahead and writing behind on threads of their own was measured slower than this on every kind of
+// file here (the host already reads ahead and writes back behind buffered writes).
+using Stream = StreamSizes (*)(ByteSource&, ByteSink&, const StreamOptions&);
 StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, StreamOptions options, Stream stream)
 {
     CheckName(sourceName);
     CheckName(targetName);
-    CodecFile source = CodecFile::OpenForReading(sourceName, options.observer);
-    CodecFile target = CreateTarget(targetName, source, options.observer);
-    source.AdviseSequential();
-    options.sourceSize = source.Size();
-    const bool overlap =
-        source.Size() >= 0 && (options.overlap == FileOverlap::Always ||
-                               (options.overlap == FileOverlap::BySize && source.Size() >= kOverlapFrom));
-    StreamSizes sizes;
+    WorkObserver* const observer = options.observer;
+    std::optional<CodecFile> source;
+    std::optional<CodecFile> target;
     try {
-        sizes = overlap ? RunOverlapped(stream, source, target, target.Size() >= 0, options)
-                        : stream(source, target, options);
-    } catch (const EStopped&) {
-        target.RemoveIfStill(targetName);
-        throw;
+        source.emplace(CodecFile::OpenForReading(sourceName, observer));
+        options.sourceSize = source->IsRegular() ? source->Size() : -1;
+        // The total is known from here on, so that a progress window can show it before any read.
+        if (observer != nullptr) {
+            observer->Progress(0, options.sourceSize);
+        }
+        target.emplace(CreateTarget(targetName, *source, observer));
+        source->AdviseSequential();
+        const StreamSizes sizes = stream(*source, *target, options);
+        target->Close();
+        source->Close();
+        return sizes;
+    } catch (const EInOutError&) {
+        if (!StopWasRequested(observer)) {
+            throw;
+        }
+    } catch (const EStopped&) {}
+    if (target) {
+        target->RemoveIfStill(targetName);
     }
-    target.Close();
-    source.Close();
-    return sizes;
-}
-
-StreamOptions WithLevel(KernelLevel level)
-{
-    StreamOptions options;
-    options.level = level;
-    return options;
+    throw EStopped();
 }
 
 } // namespace
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
 {
-    return PackFile(sourceName, targetName, WithLevel(level));
+    return PackFile(sourceName, targetName, {.level = level});
 }
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options)
@@ -102,7 +103,7 @@ void IgnoreWriteSignals()
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
 {
-    UnpackFile(packedName, targetName, WithLevel(level));
+    UnpackFile(packedName, targetName, {.level = level});
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options)

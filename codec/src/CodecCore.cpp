@@ -12,7 +12,7 @@ namespace {
 
 // Runs one of the two streams below between the source and the sink. On a failure, what the
 // stream made until then is given to the sink first; on a stop (EStopped) it is dropped, since
-// the caller throws away what was made.
+// the caller throws away what was made. A failure once a stop was requested is a stop.
 template <typename Stream>
 StreamSizes Run(ByteSource& source, ByteSink& sink, const StreamOptions& options, Stream stream)
 {
@@ -23,6 +23,9 @@ StreamSizes Run(ByteSource& source, ByteSink& sink, const StreamOptions& options
         stream(kernels, in, out);
         out.Flush();
     } catch (const EInOutError&) {
+        if (options.observer != nullptr && options.observer->StopRequested()) {
+            throw EStopped();
+        }
         out.FlushAfterFailure();
         throw;
     }
@@ -132,8 +135,9 @@ BufferResult RunOnBuffers(StreamSizes (*stream)(ByteSource&, ByteSink&, const St
         return {BufferStatus::EmptyInput, 0};
     }
     const StreamOptions defaults;
-    const StreamOptions options{std::min(srcSize, defaults.readBlock),
-                                std::clamp<std::size_t>(dstCapacity, 1, defaults.writeBlock), level};
+    const StreamOptions options{.readBlock = std::min(srcSize, defaults.readBlock),
+                                .writeBlock = std::clamp<std::size_t>(dstCapacity, 1, defaults.writeBlock),
+                                .level = level};
     MemorySource source(src, srcSize);
     BoundedSink sink(dst, dstCapacity);
     BufferStatus status = BufferStatus::Done;

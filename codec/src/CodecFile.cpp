@@ -250,10 +250,17 @@ void CodecFile::RemoveIfStill(const std::string& name) const
     // Through a symbolic link the file made is the one the link leads to, not the link.
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.c_str(), nullptr), &std::free);
     struct stat info {};
-    if (resolved && ::lstat(resolved.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == device_ &&
-        info.st_ino == inode_) {
-        (void)::unlink(resolved.get()); // a file that cannot be removed stays as it would after a failure
+    if (!resolved || ::lstat(resolved.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != device_ ||
+        info.st_ino != inode_) {
+        return;
     }
+    // Removing the name alone would leave the fragment under the other names. It is cut, not kept
+    // under this name cut to 0: after a stop the name given holds nothing, whatever else leads to
+    // the file. A file that cannot be cut or removed stays as it would after a failure.
+    if (info.st_nlink > 1) {
+        (void)(fd_ >= 0 ? ::ftruncate(fd_, 0) : ::truncate(resolved.get(), 0));
+    }
+    (void)::unlink(resolved.get());
 }
 
 void CodecFile::WaitFor(short events)

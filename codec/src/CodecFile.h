@@ -40,10 +40,13 @@ public:
     void Truncate();
     // Tells the host that the file will be read once from start to end.
     void AdviseSequential();
+    // Whether this is a regular file (not a pipe, a device or a socket).
+    bool IsRegular() const { return regular_; }
     // The size of a regular file when it was opened; -1 for any other kind.
     std::int64_t Size() const { return regular_ ? size_ : -1; }
     // Removes name when it is a regular file and still this one (same device and inode); a name
-    // that now leads elsewhere, or to no regular file, is left alone.
+    // that now leads elsewhere, or to no regular file, is left alone. A file that other names
+    // still lead to (hard links) is first cut to length 0, so that none of them shows the fragment.
     void RemoveIfStill(const std::string& name) const;
 
     // Reads up to size bytes; returns 0 only at the end of the file.

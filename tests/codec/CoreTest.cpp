@@ -166,7 +166,8 @@ TEST(Streams, EveryBlockSizeGivesTheSameBytes)
         SCOPED_TRACE(LevelTrace(level));
         for (std::size_t block = 1; block <= kLargestBlock; ++block) {
             for (const StreamOptions& options :
-                 {StreamOptions{block, block, level}, StreamOptions{block, kLargestBlock + 1 - block, level}}) {
+                 {StreamOptions{.readBlock = block, .writeBlock = block, .level = level},
+                  StreamOptions{.readBlock = block, .writeBlock = kLargestBlock + 1 - block, .level = level}}) {
                 SCOPED_TRACE("read block " + std::to_string(options.readBlock) + ", write block " +
                              std::to_string(options.writeBlock));
                 MemorySource plainSource(plain);
@@ -198,7 +199,7 @@ TEST(Streams, OddLengthAtEveryBlockSizeExpandsWholePairsThenFails)
             MemorySource source(packed);
             MemorySink sink;
             try {
-                UnpackStream(source, sink, StreamOptions{block, block, level});
+                UnpackStream(source, sink, {.readBlock = block, .writeBlock = block, .level = level});
                 ADD_FAILURE() << "no error for a count without its value";
             } catch (const EInOutError& error) {
                 EXPECT_EQ(error.Code(), EInOutError::kReadBeyondEnd);
@@ -279,7 +280,7 @@ TEST(Streams, FailingSourceGivesThePairsMadeSoFar)
         source.FailAtRead(failingRead, EInOutError::HostError(5));
         MemorySink sink;
         try {
-            PackStream(source, sink, StreamOptions{kBlock, 1, BestKernelLevel()});
+            PackStream(source, sink, {.readBlock = kBlock, .writeBlock = 1});
             ADD_FAILURE() << "the source's error was not raised";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.Code(), 5);
@@ -295,7 +296,7 @@ TEST(Streams, FailingSinkRaisesItsError)
     MemorySink sink;
     sink.FailFromWrite(2, EInOutError::DiskFull());
     try {
-        PackStream(source, sink, StreamOptions{16, 8, BestKernelLevel()});
+        PackStream(source, sink, {.readBlock = 16, .writeBlock = 8});
         ADD_FAILURE() << "the sink's error was not raised";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), EInOutError::kDiskFull);
@@ -306,13 +307,17 @@ TEST(Streams, FailingSinkRaisesItsError)
         << "what reached the sink before the failure";
 }
 
-TEST(Streams, RefuseBlocksOfNoBytes)
+// A block of no bytes, or one whose buffer size (with the byte kept or the loops' room beyond it)
+// would wrap to a tiny allocation, is refused before anything is allocated or read.
+TEST(Streams, RefuseBlocksOfNoBytesOrBeyondMemory)
 {
     const Bytes plain = Hex("41 41");
     MemorySource source(plain);
     MemorySink sink;
-    EXPECT_THROW(PackStream(source, sink, StreamOptions{0, 1, BestKernelLevel()}), std::invalid_argument);
-    EXPECT_THROW(UnpackStream(source, sink, StreamOptions{1, 0, BestKernelLevel()}), std::invalid_argument);
+    EXPECT_THROW(PackStream(source, sink, {.readBlock = 0, .writeBlock = 1}), std::invalid_argument);
+    EXPECT_THROW(UnpackStream(source, sink, {.readBlock = 1, .writeBlock = 0}), std::invalid_argument);
+    EXPECT_THROW(PackStream(source, sink, {.readBlock = SIZE_MAX}), std::invalid_argument);
+    EXPECT_THROW(UnpackStream(source, sink, {.writeBlock = SIZE_MAX - 1}), std::invalid_argument);
     EXPECT_TRUE(sink.Written().empty());
 }
 

@@ -1,5 +1,4 @@
 #include "Codec.h"
-#include "FilePaths.h"
 #include "Files.h"
 #include "SameBytes.h"
 #include "ScratchDirTest.h"
@@ -47,14 +46,13 @@ protected:
     std::string Name(const std::string& name) const { return name.empty() || name[0] == '/' ? name : Path(name); }
 
     // Runs the operation and gives back the error it raised; fails the test when none is raised.
-    static EInOutError Failure(Operation op, const std::string& source, const std::string& target,
-                               FileOverlap overlap = FileOverlap::BySize)
+    static EInOutError Failure(Operation op, const std::string& source, const std::string& target)
     {
         try {
             if (op == Operation::Pack) {
-                PackFile(source, target, On(overlap));
+                PackFile(source, target);
             } else {
-                UnpackFile(source, target, On(overlap));
+                UnpackFile(source, target);
             }
         } catch (const EInOutError& error) {
             return error;
@@ -79,12 +77,12 @@ void PrintTo(const FailureRow& row, std::ostream* out)
     *out << row.name;
 }
 
-class FailureRows : public CodecFailure, public ::testing::WithParamInterface<std::tuple<FailureRow, FileOverlap>> {};
+class FailureRows : public CodecFailure, public ::testing::WithParamInterface<FailureRow> {};
 
 TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected)
 {
-    const auto& [row, overlap] = GetParam();
-    const EInOutError error = Failure(row.op, Name(row.source), Name(row.target), overlap);
+    const FailureRow& row = GetParam();
+    const EInOutError error = Failure(row.op, Name(row.source), Name(row.target));
     EXPECT_EQ(error.Code(), row.code);
     EXPECT_STREQ(error.what(), row.message);
 
@@ -160,9 +158,7 @@ const FailureRow kHost[] = {
     {"OtherHostError", Op::Pack, "/proc/self/mem", "new", EIO, "I/O error 5", After::Empty},
 };
 
-INSTANTIATE_TEST_SUITE_P(Host, FailureRows,
-                         ::testing::Combine(::testing::ValuesIn(kHost), ::testing::ValuesIn(kFilePaths)),
-                         RowOnPathName<FailureRow>);
+INSTANTIATE_TEST_SUITE_P(Host, FailureRows, ::testing::ValuesIn(kHost), RowName<FailureRow>);
 
 TEST_F(CodecFailure, NoSpaceAfterManyBlocksLeavesSourceIntact)
 {
@@ -172,10 +168,8 @@ TEST_F(CodecFailure, NoSpaceAfterManyBlocksLeavesSourceIntact)
         b = static_cast<std::uint8_t>(random() % 3);
     }
     WriteBytes(Path("big"), plain);
-    for (const FileOverlap overlap : kFilePaths) {
-        EXPECT_EQ(Failure(Operation::Pack, Path("big"), "/dev/full", overlap).Code(), 101);
-        EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("big"))));
-    }
+    EXPECT_EQ(Failure(Operation::Pack, Path("big"), "/dev/full").Code(), 101);
+    EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("big"))));
 }
 
 // One file under two names: refused before the target is cut, whatever the spelling.
@@ -191,16 +185,16 @@ void PrintTo(const SameFileRow& row, std::ostream* out)
     *out << row.name;
 }
 
-class SameFile : public CodecFailure, public ::testing::WithParamInterface<std::tuple<SameFileRow, FileOverlap>> {};
+class SameFile : public CodecFailure, public ::testing::WithParamInterface<SameFileRow> {};
 
 TEST_P(SameFile, IsRefusedAndLeftIntact)
 {
-    const auto& [row, overlap] = GetParam();
+    const SameFileRow& row = GetParam();
     ASSERT_EQ(::link(Path("plain").c_str(), Path("hard").c_str()), 0) << std::strerror(errno);
     ASSERT_EQ(::symlink("plain", Path("soft").c_str()), 0) << std::strerror(errno);
     const Bytes before = ReadBytes(Path(row.file));
 
-    const EInOutError error = Failure(row.op, Path(row.file), Name(row.other), overlap);
+    const EInOutError error = Failure(row.op, Path(row.file), Name(row.other));
     EXPECT_EQ(error.Code(), 5);
     EXPECT_STREQ(error.what(), "Source and target are the same file");
     EXPECT_TRUE(SameBytes(before, ReadBytes(Path(row.file))));
@@ -218,9 +212,7 @@ const SameFileRow kNames[] = {
     {"SymbolicLinkUnpack", Op::Unpack, "plain", "soft"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, SameFile,
-                         ::testing::Combine(::testing::ValuesIn(kNames), ::testing::ValuesIn(kFilePaths)),
-                         RowOnPathName<SameFileRow>);
+INSTANTIATE_TEST_SUITE_P(Names, SameFile, ::testing::ValuesIn(kNames), RowName<SameFileRow>);
 
 TEST_F(CodecFailure, SameFileIsRefusedEvenWhenItCannotBeWritten)
 {
@@ -321,13 +313,11 @@ TEST_F(CodecFailure, NoDescriptorStaysOpenAfterAnyCall)
         {Operation::Unpack, "plain", "odd.plain"}, {Operation::Unpack, "packed", "/dev/full"},
         {Operation::Unpack, "packed", "packed"},   {Operation::Pack, "/proc/self/mem", "mem"},
     };
-    for (const FileOverlap overlap : kFilePaths) {
-        for (const auto& call : calls) {
-            Failure(call.op, Name(call.source), Name(call.target), overlap);
-        }
-        PackFile(Path("plain"), Path("ok.packed"), On(overlap));
-        UnpackFile(Path("ok.packed"), Path("ok.plain"), On(overlap));
+    for (const auto& call : calls) {
+        Failure(call.op, Name(call.source), Name(call.target));
     }
+    PackFile(Path("plain"), Path("ok.packed"));
+    UnpackFile(Path("ok.packed"), Path("ok.plain"));
     EXPECT_EQ(OpenDescriptors().size(), before);
 }
 

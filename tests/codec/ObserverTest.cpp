@@ -3,7 +3,6 @@
 
 #include "Codec.h"
 #include "CodecCases.h"
-#include "FilePaths.h"
 #include "Files.h"
 #include "ReferenceModel.h"
 #include "SameBytes.h"
@@ -105,25 +104,19 @@ const Operation kOperations[] = {
 // Several read blocks of 64 KiB and a part of one.
 constexpr std::size_t kSourceSize = 5 * 64 * 1024 + 1000;
 
-// On both paths of the file operations: the observer is called on the caller's thread either way.
-class Observed : public ScratchDirTest,
-                 public ::testing::WithParamInterface<std::tuple<Operation, KernelLevel, FileOverlap>> {
+class Observed : public ScratchDirTest, public ::testing::WithParamInterface<std::tuple<Operation, KernelLevel>> {
 protected:
     const Operation& Op() const { return std::get<0>(GetParam()); }
     KernelLevel Level() const { return std::get<1>(GetParam()); }
-    StreamOptions Options(WorkObserver* observer) const
+    StreamOptions Options(WorkObserver* observer, std::size_t writeBlock = StreamOptions{}.writeBlock) const
     {
-        StreamOptions options = On(std::get<2>(GetParam()));
-        options.level = Level();
-        options.observer = observer;
-        return options;
+        return {.writeBlock = writeBlock, .level = Level(), .observer = observer};
     }
 };
 
 std::string ParamName(const ::testing::TestParamInfo<Observed::ParamType>& info)
 {
-    return std::string(std::get<0>(info.param).name) + "_" + std::string(KernelLevelName(std::get<1>(info.param))) +
-           "_" + PathName(std::get<2>(info.param));
+    return std::string(std::get<0>(info.param).name) + "_" + std::string(KernelLevelName(std::get<1>(info.param)));
 }
 
 TEST_P(Observed, ProgressGrowsToTheSourceSizeAndTheResultIsUnchanged)
@@ -137,6 +130,8 @@ TEST_P(Observed, ProgressGrowsToTheSourceSizeAndTheResultIsUnchanged)
 
     EXPECT_TRUE(SameBytes(ReadBytes(Path("plain-run")), ReadBytes(Path("observed-run"))));
     ASSERT_GE(recorder.reports.size(), 6U);
+    // The total is told before the first read, so that a progress window shows it from the start.
+    EXPECT_EQ(recorder.reports.front(), std::make_pair(std::int64_t{0}, static_cast<std::int64_t>(kSourceSize)));
     std::int64_t last = 0;
     for (const auto& [done, total] : recorder.reports) {
         EXPECT_EQ(total, static_cast<std::int64_t>(kSourceSize));
@@ -165,6 +160,40 @@ TEST_P(Observed, StopBetweenBlocksEndsTheWorkAndRemovesTheFragment)
         EXPECT_FALSE(Exists(Path(target)));
         EXPECT_TRUE(SameBytes(source, ReadBytes(Path("source"))));
     }
+}
+
+// Other names of the target must not keep the fragment: the file is cut to length 0 before its
+// name is removed.
+TEST_P(Observed, StopCutsATargetWithOtherNames)
+{
+    WriteBytes(Path("source"), Op().makeSource(kSourceSize));
+    WriteBytes(Path("precious"), Bytes(100, 'x'));
+    ASSERT_EQ(::link(Path("precious").c_str(), Path("target").c_str()), 0);
+    Recorder recorder;
+    recorder.onReport = [&](std::size_t count) {
+        if (count == 4) {
+            recorder.Request();
+        }
+    };
+    // Small write blocks, so that the fragment is on disk when the stop comes.
+    EXPECT_THROW(Op().run(Path("source"), Path("target"), Options(&recorder, 4096)), EStopped);
+    EXPECT_FALSE(Exists(Path("target")));
+    EXPECT_TRUE(SameBytes(Bytes{}, ReadBytes(Path("precious"))));
+}
+
+// A failure once a stop was requested ends the work as stopped, as the stop would have: here the
+// write that fails comes between the stop and the next look at it (the target is a full device).
+TEST_P(Observed, FailureAfterAStopEndsAsStopped)
+{
+    WriteBytes(Path("source"), Op().makeSource(kSourceSize));
+    Recorder recorder;
+    recorder.onReport = [&](std::size_t count) {
+        if (count == 2) {
+            recorder.Request();
+        }
+    };
+    EXPECT_THROW(Op().run(Path("source"), "/dev/full", Options(&recorder, 1024)), EStopped);
+    EXPECT_EQ(recorder.reports.size(), 2U);
 }
 
 TEST_P(Observed, TargetReplacedDuringTheWorkIsNotRemoved)
@@ -199,8 +228,7 @@ TEST_P(Observed, FailureKeepsWhatWasWritten)
 
 INSTANTIATE_TEST_SUITE_P(Levels, Observed,
                          ::testing::Combine(::testing::ValuesIn(kOperations),
-                                            ::testing::ValuesIn(SupportedKernelLevels()),
-                                            ::testing::ValuesIn(kFilePaths)),
+                                            ::testing::ValuesIn(SupportedKernelLevels())),
                          ParamName);
 
 // Where a pipe delivers nothing: the source with no writer (at open, or after some data), or the

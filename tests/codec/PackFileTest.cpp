@@ -2,7 +2,6 @@
 
 #include "Codec.h"
 #include "CodecCases.h"
-#include "FilePaths.h"
 #include "Files.h"
 #include "ReferenceModel.h"
 #include "SameBytes.h"
@@ -12,15 +11,15 @@
 
 namespace {
 
-class PackedForm : public ScratchDirTest, public ::testing::WithParamInterface<std::tuple<PackRow, FileOverlap>> {};
+class PackedForm : public ScratchDirTest, public ::testing::WithParamInterface<PackRow> {};
 
 TEST_P(PackedForm, WritesExactPairsAndReportsBothSizes)
 {
-    const auto& [row, overlap] = GetParam();
+    const PackRow& row = GetParam();
     WriteBytes(Path("plain"), row.plain);
     WriteBytes(Path("packed"), Hex("EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE"));
 
-    const PackSizes sizes = PackFile(Path("plain"), Path("packed"), On(overlap));
+    const PackSizes sizes = PackFile(Path("plain"), Path("packed"));
 
     EXPECT_TRUE(SameBytes(row.packed, ReadBytes(Path("packed"))));
     EXPECT_EQ(sizes.packed, static_cast<std::int64_t>(row.packed.size()));
@@ -28,44 +27,37 @@ TEST_P(PackedForm, WritesExactPairsAndReportsBothSizes)
     EXPECT_TRUE(SameBytes(row.plain, ReadBytes(Path("plain")))) << "the source was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShortInputs, PackedForm,
-                         ::testing::Combine(::testing::ValuesIn(kShortInputs), ::testing::ValuesIn(kFilePaths)),
-                         RowOnPathName<PackRow>);
+INSTANTIATE_TEST_SUITE_P(ShortInputs, PackedForm, ::testing::ValuesIn(kShortInputs), RowName<PackRow>);
+INSTANTIATE_TEST_SUITE_P(RunsAroundCountLimit, PackedForm, ::testing::ValuesIn(kRunsAroundCountLimit),
+                         RowName<PackRow>);
 
-INSTANTIATE_TEST_SUITE_P(RunsAroundCountLimit, PackedForm,
-                         ::testing::Combine(::testing::ValuesIn(kRunsAroundCountLimit),
-                                            ::testing::ValuesIn(kFilePaths)),
-                         RowOnPathName<PackRow>);
-
-class RoundTrip : public ScratchDirTest,
-                  public ::testing::WithParamInterface<std::tuple<Shape, std::size_t, FileOverlap>> {};
+class RoundTrip : public ScratchDirTest, public ::testing::WithParamInterface<std::tuple<Shape, std::size_t>> {};
 
 // The file layer around the core, at the loops this processor runs best; the in-memory tests
 // check every level of loops on the same shapes.
 TEST_P(RoundTrip, PacksToReferencePairsAndUnpacksToSource)
 {
-    const auto& [shape, size, overlap] = GetParam();
+    const auto& [shape, size] = GetParam();
     std::mt19937 random(static_cast<unsigned>(size));
     const Bytes plain = shape.make(size, random);
     ASSERT_EQ(plain.size(), size);
     WriteBytes(Path("plain"), plain);
 
-    const PackSizes sizes = PackFile(Path("plain"), Path("packed"), On(overlap));
+    const PackSizes sizes = PackFile(Path("plain"), Path("packed"));
     const Bytes packed = ReadBytes(Path("packed"));
     ASSERT_TRUE(SameBytes(reference::Pack(plain), packed)) << "packed form";
     EXPECT_EQ(sizes.packed, static_cast<std::int64_t>(packed.size()));
     EXPECT_EQ(sizes.plain, static_cast<std::int64_t>(size));
 
-    UnpackFile(Path("packed"), Path("unpacked"), On(overlap));
+    UnpackFile(Path("packed"), Path("unpacked"));
     EXPECT_TRUE(SameBytes(plain, ReadBytes(Path("unpacked")))) << "unpacked file";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndSizes, RoundTrip,
-                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kSizes),
-                                            ::testing::ValuesIn(kFilePaths)),
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kSizes)),
                          [](const ::testing::TestParamInfo<RoundTrip::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::to_string(std::get<1>(info.param)) + "_" + PathName(std::get<2>(info.param));
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 using DeviceTarget = ScratchDirTest;

@@ -124,7 +124,7 @@ std::vector<std::size_t> RandomPieces(std::size_t size, std::size_t longest, std
 // Reads of the largest piece, so that every read ends where its piece does.
 StreamOptions Options(const std::vector<std::size_t>& pieces, std::size_t writeBlock, KernelLevel level)
 {
-    return StreamOptions{*std::max_element(pieces.begin(), pieces.end()), writeBlock, level};
+    return {.readBlock = *std::max_element(pieces.begin(), pieces.end()), .writeBlock = writeBlock, .level = level};
 }
 
 Bytes Packed(const Bytes& plain, std::vector<std::size_t> pieces, std::size_t writeBlock, KernelLevel level)

@@ -2,7 +2,6 @@
 
 #include "Codec.h"
 #include "CodecCases.h"
-#include "FilePaths.h"
 #include "Files.h"
 #include "ReferenceModel.h"
 #include "SameBytes.h"
@@ -10,18 +9,18 @@
 
 namespace {
 
-class UnpackGiven : public ScratchDirTest, public ::testing::WithParamInterface<std::tuple<UnpackRow, FileOverlap>> {};
+class UnpackGiven : public ScratchDirTest, public ::testing::WithParamInterface<UnpackRow> {};
 
 TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails)
 {
-    const auto& [row, overlap] = GetParam();
+    const UnpackRow& row = GetParam();
     WriteBytes(Path("packed"), row.packed);
     WriteBytes(Path("plain"), Hex("EE EE EE EE")); // an old target is cut first
 
     int code = 0;
     std::string message;
     try {
-        UnpackFile(Path("packed"), Path("plain"), On(overlap));
+        UnpackFile(Path("packed"), Path("plain"));
     } catch (const EInOutError& error) {
         code = error.Code();
         message = error.what();
@@ -34,23 +33,20 @@ TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails)
     EXPECT_TRUE(SameBytes(row.packed, ReadBytes(Path("packed")))) << "the packed file was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnpackGiven,
-                         ::testing::Combine(::testing::ValuesIn(kGivenPacked), ::testing::ValuesIn(kFilePaths)),
-                         RowOnPathName<UnpackRow>);
+INSTANTIATE_TEST_SUITE_P(Files, UnpackGiven, ::testing::ValuesIn(kGivenPacked), RowName<UnpackRow>);
 
 // Random pairs, counts 0 to 255 with many 1s, in files of even and odd sizes around the likely
 // block sizes; everything up to a missing last value must reach the target.
-class UnpackRandomPairs : public ScratchDirTest,
-                          public ::testing::WithParamInterface<std::tuple<std::size_t, FileOverlap>> {};
+class UnpackRandomPairs : public ScratchDirTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(UnpackRandomPairs, ExpandsEveryWholePair)
 {
-    const auto& [size, overlap] = GetParam();
+    const std::size_t size = GetParam();
     const Bytes packed = RandomPairs(size);
     WriteBytes(Path("packed"), packed);
     int code = 0;
     try {
-        UnpackFile(Path("packed"), Path("plain"), On(overlap));
+        UnpackFile(Path("packed"), Path("plain"));
     } catch (const EInOutError& error) {
         code = error.Code();
     }
@@ -58,10 +54,7 @@ TEST_P(UnpackRandomPairs, ExpandsEveryWholePair)
     EXPECT_TRUE(SameBytes(reference::Expand(packed), ReadBytes(Path("plain"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::ValuesIn(kFilePaths)),
-                         [](const ::testing::TestParamInfo<UnpackRandomPairs::ParamType>& info) {
-                             return std::to_string(std::get<0>(info.param)) + "_" + PathName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return std::to_string(info.param); });
 
 } // namespace

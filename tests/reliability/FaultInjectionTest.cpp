@@ -1,6 +1,7 @@
 // Packing and unpacking while the host's file calls fail part-way, through libfiu. For every
 // fault: the right code and message, what was written before it still on disk, no descriptor
-// left open, and the file that was read unchanged.
+// left open, and the file that was read unchanged. The same faults with a stop requested just
+// before each: the operation ends as stopped and removes the target it created or cut.
 
 #include "Codec.h"
 #include "Files.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -134,14 +136,25 @@ std::string TestName(const testing::TestParamInfo<FaultCase>& info)
     return name;
 }
 
-// Runs the case on one path of the file operations, checks everything it must leave, and gives
-// back what the target holds afterwards.
-Bytes RunAndCheck(const FaultCase& c, FileOverlap overlap)
+// A stop that a planned failure requests just before it fails the call.
+class StopBeforeFailure final : public WorkObserver {
+public:
+    void Progress(std::int64_t, std::int64_t) override {}
+    bool StopRequested() override { return requested.load(); }
+
+    std::atomic<bool> requested{false};
+};
+
+// Runs the case, checks everything it must leave, with a stop requested just before the failure
+// when stopFirst is set.
+void RunAndCheck(const FaultCase& c, bool stopFirst)
 {
+    StopBeforeFailure stop;
     StreamOptions options;
-    options.overlap = overlap;
-    // libfiu shortens writes by a random amount; the same seed for each run makes both paths meet
-    // the same short write.
+    if (stopFirst) {
+        options.observer = &stop;
+    }
+    // libfiu shortens writes by a random amount; a fixed seed makes every run meet the same one.
     ::srandom(20261216);
     const bool packing = c.operation == Operation::Pack;
     const Bytes& input = packing ? PlainBytes() : PackedBytes();
@@ -153,13 +166,19 @@ Bytes RunAndCheck(const FaultCase& c, FileOverlap overlap)
     WriteBytes(source, input);
     WriteBytes(target, kOldTarget);
     const std::uint64_t sourceSum = FileChecksum(source);
+    const std::string targetPath = std::filesystem::canonical(target).string();
     const auto descriptorsBefore = OpenDescriptors();
 
     std::optional<EInOutError> raised;
+    bool stopped = false;
     std::optional<PackSizes> sizes;
     std::vector<int> fired;
     {
-        InjectedFaults faults(c.faults);
+        InjectedFaults faults(c.faults, [&] {
+            if (stopFirst) {
+                stop.requested = true;
+            }
+        });
         try {
             if (packing) {
                 sizes = PackFile(source, target, options);
@@ -168,6 +187,8 @@ Bytes RunAndCheck(const FaultCase& c, FileOverlap overlap)
             }
         } catch (const EInOutError& error) {
             raised = error;
+        } catch (const EStopped&) {
+            stopped = true;
         }
         for (std::size_t i = 0; i < c.faults.size(); ++i) {
             fired.push_back(faults.Fired(i));
@@ -178,7 +199,10 @@ Bytes RunAndCheck(const FaultCase& c, FileOverlap overlap)
     for (std::size_t i = 0; i < fired.size(); ++i) {
         EXPECT_GE(fired[i], 1) << "planned fault " << i << " was never reached";
     }
-    if (c.code == 0) {
+    EXPECT_EQ(stopped, stopFirst) << "a stop ends the work as stopped, whatever fails after it";
+    if (stopFirst) {
+        EXPECT_FALSE(raised) << "raised " << raised->Code() << " " << raised->what() << " after a stop";
+    } else if (c.code == 0) {
         EXPECT_FALSE(raised) << "raised " << raised->Code() << " " << raised->what();
         if (packing && sizes) {
             EXPECT_EQ(sizes->packed, static_cast<std::int64_t>(output.size()));
@@ -193,10 +217,14 @@ Bytes RunAndCheck(const FaultCase& c, FileOverlap overlap)
 
     EXPECT_EQ(FileChecksum(source), sourceSum) << "the file read was changed";
 
-    const Bytes left = ReadBytes(target);
+    // A stop removes the target that the operation cut; one it never cut stays as it was.
+    if (stopFirst && c.leftover != Leftover::Untouched) {
+        EXPECT_FALSE(Exists(target)) << "a stopped operation left its target";
+    }
+    const Bytes left = stopFirst && c.leftover != Leftover::Untouched ? Bytes{} : ReadBytes(target);
     // Where left parts from the expected output, for messages that point at the fault.
     const auto same = static_cast<std::size_t>(std::ranges::mismatch(left, output).in1 - left.begin());
-    switch (c.leftover) {
+    switch (stopFirst && c.leftover != Leftover::Untouched ? Leftover::Empty : c.leftover) {
     case Leftover::Untouched:
         EXPECT_EQ(left, kOldTarget);
         break;
@@ -225,30 +253,24 @@ Bytes RunAndCheck(const FaultCase& c, FileOverlap overlap)
     }
     const bool closeFailed = c.faults.front().call == FileCall::Close;
     for (const auto& [fd, path] : leaked) {
-        if (closeFailed && path == std::filesystem::canonical(target).string()) {
+        if (closeFailed && (path == targetPath || path == targetPath + " (deleted)")) {
             ::close(fd);
             continue;
         }
         ADD_FAILURE() << "descriptor " << fd << " left open on " << path;
     }
-    return left;
 }
 
 class FaultInjection : public testing::TestWithParam<FaultCase> {};
 
-// Reading ahead and writing behind on threads of their own must leave exactly what doing every
-// step in turn leaves: the same calls of the host fail, so the same bytes reach the disk.
 TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
 {
-    const FaultCase& c = GetParam();
-    Bytes inTurn;
-    {
-        SCOPED_TRACE("in turn");
-        inTurn = RunAndCheck(c, FileOverlap::Never);
-    }
-    SCOPED_TRACE("overlapped");
-    const Bytes overlapped = RunAndCheck(c, FileOverlap::Always);
-    EXPECT_TRUE(SameBytes(inTurn, overlapped)) << "the paths leave different bytes";
+    RunAndCheck(GetParam(), false);
+}
+
+TEST_P(FaultInjection, StopJustBeforeTheFailureEndsAsStopped)
+{
+    RunAndCheck(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codec, FaultInjection, testing::ValuesIn(Cases()), TestName);

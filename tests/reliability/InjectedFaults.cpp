@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,7 @@ struct Counter {
 // vector never reallocates while points are enabled: it is sized before the first enable.
 std::vector<Counter> gCounters;
 std::map<std::string, std::size_t, std::less<>> gCounterOfPoint;
+std::function<void()> gBeforeFailure;
 
 std::vector<std::string> PointsOf(FileCall call)
 {
@@ -54,6 +56,9 @@ int DecideCall(const char* name, int*, void**, unsigned int*)
     const int call = counter.calls++;
     const bool fails = call == counter.fault.callsBefore || (counter.fault.onward && call > counter.fault.callsBefore);
     counter.fired += fails ? 1 : 0;
+    if (fails && gBeforeFailure) {
+        gBeforeFailure();
+    }
     return fails ? 1 : 0;
 }
 
@@ -84,7 +89,7 @@ bool InjectedFaults::Available()
     return put < 0 && err == EIO;
 }
 
-InjectedFaults::InjectedFaults(const std::vector<PlannedFault>& plan)
+InjectedFaults::InjectedFaults(const std::vector<PlannedFault>& plan, std::function<void()> beforeFailure)
 {
     InitOnce();
     if (!gCounterOfPoint.empty()) {
@@ -92,6 +97,7 @@ InjectedFaults::InjectedFaults(const std::vector<PlannedFault>& plan)
     }
     gCounters.clear();
     gCounters.reserve(plan.size());
+    gBeforeFailure = std::move(beforeFailure);
     for (const PlannedFault& fault : plan) {
         gCounters.push_back(Counter{fault});
     }
@@ -124,6 +130,7 @@ void InjectedFaults::DisableAll()
     }
     enabled_.clear();
     gCounterOfPoint.clear();
+    gBeforeFailure = nullptr;
 }
 
 int InjectedFaults::Fired(std::size_t i) const

@@ -3,6 +3,7 @@
 // loaded by fiu-run -x). Each planned failure hits one call of a kind, counted from the moment it
 // is planned, so a test can say "the third read fails" whatever the codec's block sizes are.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     // Whether the preload library is in this process; without it no fault can be injected.
     static bool Available();
 
-    explicit InjectedFaults(const std::vector<PlannedFault>& plan);
+    // beforeFailure, when given, runs just before each planned failure, on the thread of the call.
+    explicit InjectedFaults(const std::vector<PlannedFault>& plan, std::function<void()> beforeFailure = {});
     InjectedFaults(const InjectedFaults&) = delete;
     InjectedFaults& operator=(const InjectedFaults&) = delete;
     // Disables every point this object enabled.

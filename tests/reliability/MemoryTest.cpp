@@ -47,11 +47,9 @@ void WriteRepeated(const std::string& path, const std::string& block, int times)
 }
 
 // Runs the probe and gives back the peak resident memory it measured, in KiB.
-long PeakKiB(const std::string& path, const std::string& operation, const std::string& source,
-             const std::string& target)
+long PeakKiB(const std::string& operation, const std::string& source, const std::string& target)
 {
-    const std::string command =
-        std::string(CODEC_PROBE) + " " + path + " " + operation + " '" + source + "' '" + target + "'";
+    const std::string command = std::string(CODEC_PROBE) + " " + operation + " '" + source + "' '" + target + "'";
     FILE* probe = ::popen(command.c_str(), "r");
     if (probe == nullptr) {
         ADD_FAILURE() << "cannot start " << command;
@@ -80,29 +78,24 @@ TEST(Memory, PeakDoesNotGrowWithTheFileSize)
     WriteRepeated(dir / "small", block, 1);
     WriteRepeated(dir / "large", block, 64);
 
-    // On each path of the file layer; the overlapped one has its ring and threads besides.
-    for (const std::string path : {"--single-thread", "--overlap"}) {
-        SCOPED_TRACE(path);
-        const long packSmall = PeakKiB(path, "pack", dir / "small", dir / "small.packed");
-        const long packLarge = PeakKiB(path, "pack", dir / "large", dir / "large.packed");
-        const long unpackSmall = PeakKiB(path, "unpack", dir / "small.packed", dir / "small.again");
-        const long unpackLarge = PeakKiB(path, "unpack", dir / "large.packed", dir / "large.again");
-        ASSERT_FALSE(HasFailure());
+    const long packSmall = PeakKiB("pack", dir / "small", dir / "small.packed");
+    const long packLarge = PeakKiB("pack", dir / "large", dir / "large.packed");
+    const long unpackSmall = PeakKiB("unpack", dir / "small.packed", dir / "small.again");
+    const long unpackLarge = PeakKiB("unpack", dir / "large.packed", dir / "large.again");
+    ASSERT_FALSE(HasFailure());
 
-        // The runs really went through the whole files.
-        EXPECT_EQ(SizeOf(dir / "large.again"), std::int64_t{64} * kBlock);
-        EXPECT_EQ(FileChecksum(dir / "small.again"), FileChecksum(dir / "small"));
+    // The runs really went through the whole files.
+    EXPECT_EQ(SizeOf(dir / "large.again"), std::int64_t{64} * kBlock);
+    EXPECT_EQ(FileChecksum(dir / "small.again"), FileChecksum(dir / "small"));
 
-        const std::string name = path.substr(2);
-        RecordProperty("pack_16MiB_KiB_" + name, std::to_string(packSmall));
-        RecordProperty("pack_1GiB_KiB_" + name, std::to_string(packLarge));
-        RecordProperty("unpack_16MiB_KiB_" + name, std::to_string(unpackSmall));
-        RecordProperty("unpack_1GiB_KiB_" + name, std::to_string(unpackLarge));
-        std::printf("%s peak KiB: pack 16 MiB %ld, 1 GiB %ld; unpack 16 MiB %ld, 1 GiB %ld\n", path.c_str(), packSmall,
-                    packLarge, unpackSmall, unpackLarge);
-        EXPECT_LE(packLarge, packSmall + 1024);
-        EXPECT_LE(unpackLarge, unpackSmall + 1024);
-    }
+    RecordProperty("pack_16MiB_KiB", std::to_string(packSmall));
+    RecordProperty("pack_1GiB_KiB", std::to_string(packLarge));
+    RecordProperty("unpack_16MiB_KiB", std::to_string(unpackSmall));
+    RecordProperty("unpack_1GiB_KiB", std::to_string(unpackLarge));
+    std::printf("peak KiB: pack 16 MiB %ld, 1 GiB %ld; unpack 16 MiB %ld, 1 GiB %ld\n", packSmall, packLarge,
+                unpackSmall, unpackLarge);
+    EXPECT_LE(packLarge, packSmall + 1024);
+    EXPECT_LE(unpackLarge, unpackSmall + 1024);
 }
 
 } // namespace

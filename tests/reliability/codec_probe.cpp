@@ -1,5 +1,5 @@
 // Measures the peak resident memory of one packing or unpacking:
-//   codec_probe [--single-thread|--overlap] pack|unpack <source> <target>
+//   codec_probe pack|unpack <source> <target>
 // prints the peak in KiB and exits with 0 when the operation succeeded.
 //
 // The operation runs in a child forked from this small process and is measured by wait4. A
@@ -16,13 +16,13 @@
 
 namespace {
 
-int RunOperation(const std::string& operation, const char* source, const char* target, const StreamOptions& options)
+int RunOperation(const std::string& operation, const char* source, const char* target)
 {
     try {
         if (operation == "pack") {
-            PackFile(source, target, options);
+            PackFile(source, target);
         } else {
-            UnpackFile(source, target, options);
+            UnpackFile(source, target);
         }
     } catch (const EInOutError& error) {
         std::fprintf(stderr, "%d %s\n", error.Code(), error.what());
@@ -37,18 +37,10 @@ int main(int argc, char** argv)
 {
     // Write failures are reported as I/O errors, not by a signal that ends the process.
     IgnoreWriteSignals();
-    StreamOptions options;
-    int first = 1;
-    if (argc > first && std::string(argv[first]) == "--single-thread") {
-        options.overlap = FileOverlap::Never;
-        ++first;
-    } else if (argc > first && std::string(argv[first]) == "--overlap") {
-        options.overlap = FileOverlap::Always;
-        ++first;
-    }
+    const int first = 1;
     const std::string operation = argc == first + 3 ? argv[first] : "";
     if (operation != "pack" && operation != "unpack") {
-        std::fprintf(stderr, "usage: codec_probe [--single-thread|--overlap] pack|unpack <source> <target>\n");
+        std::fprintf(stderr, "usage: codec_probe pack|unpack <source> <target>\n");
         return 2;
     }
     const pid_t worker = ::fork();
@@ -58,7 +50,7 @@ int main(int argc, char** argv)
     }
     if (worker == 0) {
         std::fflush(stderr);
-        ::_exit(RunOperation(operation, argv[first + 1], argv[first + 2], options));
+        ::_exit(RunOperation(operation, argv[first + 1], argv[first + 2]));
     }
     int status = 0;
     rusage usage{};

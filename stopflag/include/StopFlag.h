@@ -1,6 +1,6 @@
 #pragma once
-// The simplest observer: a stop that any thread, or a signal handler, may request; progress is
-// dropped unless a subclass wants it.
+// The simplest observer: a stop that any thread, or a signal handler, may request, with a
+// descriptor that wakes a wait on it; progress is dropped unless a subclass wants it.
 
 #include "WorkObserver.h"
 
