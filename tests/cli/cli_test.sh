@@ -11,7 +11,8 @@ slowio=${2:+$(realpath "$2")}
 # A sanitized build wants its runtime first among the libraries; the shim comes before it.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A run left behind by a failing row is ended with the script.
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 fail() {
   echo "cli_test: FAIL: $*" >&2
