@@ -17,6 +17,7 @@
 # disk write-back, which comes and goes with other users of the disk, out of the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/bench_common.sh
 
 size_mib=${1:-256}
 runs=${2:-9}
@@ -51,45 +52,11 @@ time_one() {
   { time "$@" >/dev/null; } 2>&1
 }
 
-# The floor of an operation: read its input, write its output's size into a fresh file.
-floor() {  # floor INPUT OUTPUT_BYTES TARGET
-  cat "$1" >/dev/null
-  rm -f "$3"
-  dd if=/dev/zero of="$3" bs=1M count=$(($2 >> 20)) status=none
-  if (($2 & 0xFFFFF)); then
-    dd if=/dev/zero of="$3" bs=$(($2 & 0xFFFFF)) count=1 oflag=append conv=notrunc status=none
-  fi
-}
-
-fresh() {  # fresh TARGET COMMAND...: the command with its target removed first
-  rm -f "$1"
-  shift
-  "$@"
-}
-
-# Median of the column of numbers on standard input.
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# Median over the rounds of the ratio a/b within each round: two files of one time per line.
-ratio() {
-  paste "$1" "$2" | awk '{ print $1 / $2 }' | median
-}
-
-printf '%-7s %-7s %-12s %8s %8s %8s %8s %8s %8s\n' kind step level 'null s' 'x cat' 'file s' 'x floor' \
-  'x cp' 'x lz4'
+printf '%-7s %-7s %-12s %8s %8s %8s %8s %8s %8s\n' kind step level 'null s' 'x cat' 'file s' 'x floor' 'x cp' \
+  'x lz4'
 for kind in $kinds; do
   plain=$out/$kind.plain
-  "$build"/bin/make_bench_data "$kind" "$size_mib" "$plain"
-  "$cli" pack "$plain" "$out/$kind.rp" >/dev/null
-  lz4 -1 -f -q "$plain" "$out/$kind.lz4"
-  # On disk (when the folder is on one), so that no write-back of them runs during the rounds,
-  # and in the page cache.
-  sync "$plain" "$out/$kind.rp" "$out/$kind.lz4"
-  cat "$plain" "$out/$kind.rp" "$out/$kind.lz4" >/dev/null
-  plain_bytes=$(stat -c %s "$plain")
-  packed_bytes=$(stat -c %s "$out/$kind.rp")
+  prepare_kind "$build"/bin/make_bench_data "$cli" "$kind" "$size_mib" "$out"
 
   rm -f "$out"/*.t
   for ((round = 0; round < runs; round++)); do

@@ -21,9 +21,17 @@ carries_icon() { nm "$1" 2>/dev/null | grep -c "$icon_symbol" >/dev/null; }
 for entry in "$@"; do
   IFS='=' read -r program path_file binary <<<"$entry"
   reachable=()
+  # The stop flag's headers, below the library, may be included by its public ones.
+  below=" "
   while IFS= read -r dir; do
     case "$dir" in
       "$src"/forms | "$src"/forms/* | "$src"/viewers | "$src"/viewers/*) ;;
+      "$src"/stopflag/include)
+        for header in "$dir"/*.h; do
+          below+="$(basename "$header") "
+        done
+        continue
+        ;;
       *) continue ;;
     esac
     for header in "$dir"/*.h; do
@@ -31,7 +39,7 @@ for entry in "$@"; do
     done
   done <"$path_file"
   [ ${#reachable[@]} -gt 0 ] || fail "$program: no header of the library on its include path ($path_file)"
-  names=" "
+  names=$below
   for header in "${reachable[@]}"; do
     names+="$(basename "$header") "
   done
