@@ -3,7 +3,7 @@
 #
 # Times the codec on four kinds of page-cached file (random bytes, one byte repeated, bitmap-like
 # runs of about 8 bytes, plain text), at every level of inner loops this processor runs (each one
-# forced with --loops), against plain tools doing the same amount of work:
+# forced with runpack-cli's benchmark flag --loops), against plain tools doing the same amount of work:
 #   null   the codec's own work, output to /dev/null, against `cat PLAIN >/dev/null`
 #   floor  a whole operation into a fresh file, against reading its input with cat plus writing
 #          its output's size with `dd bs=1M` from /dev/zero into a fresh file
@@ -36,10 +36,10 @@ fi
 out=$BENCH_DIR/run.$$
 
 cmake -S . -B "$build" -DBUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target runpack_cli make_bench_data >/dev/null
-cli=$build/bin/runpack_cli
+cmake --build "$build" -j2 --target runpack-cli make_bench_data >/dev/null
+cli=$build/bin/runpack-cli
 if [[ -z $levels ]]; then
-  levels=$("$cli" --help 2>&1 | sed -n 's/^ *levels here: *//p' || true)
+  levels=$("$cli" --help | sed -n 's/^ *levels here: *//p')
 fi
 
 mkdir -p "$out"
@@ -67,7 +67,9 @@ for kind in $kinds; do
     time_one fresh "$out/target" lz4 -1 -f -q "$plain" "$out/target" >>"$out/lz4.pack.t"
     time_one fresh "$out/target" lz4 -d -f -q "$out/$kind.lz4" "$out/target" >>"$out/lz4.unpack.t"
     for level in $levels; do
-      run=("$cli" --loops="$level")
+      # -q: with /dev/null both the target and standard output, the report would go to standard
+      # error, among the times.
+      run=("$cli" -q --loops="$level")
       time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$level.t"
       time_one fresh "$out/target" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.t"
       time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.t"
@@ -78,7 +80,7 @@ for kind in $kinds; do
 
   for step in pack unpack; do
     for level in $levels; do
-      # The level named is the one that ran: the command-line front prints it.
+      # The level named is the one that ran: the command-line packer prints it.
       ran=$("$cli" --loops="$level" pack "$out/one" /dev/null | awk '{ print $NF }')
       t=$step.$level.t
       printf '%-7s %-7s %-12s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" \

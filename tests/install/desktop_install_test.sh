@@ -13,9 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "desktop_install_test: FAIL: $*" >&2; exit 1; }
 
 windows="runpack codegrid codelist"
-# The command-line packer is a program of the package wherever the build makes it.
-programs=$windows
-[ -x "$build_dir/bin/runpack-cli" ] && programs="$programs runpack-cli"
+programs="$windows runpack-cli"
 icon_sizes="16 22 24 32 48 64 128 256"
 expected=$work/expected
 {

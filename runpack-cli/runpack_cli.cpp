@@ -1,0 +1,567 @@
+// runpack-cli: packs or unpacks one file from the command line, with the habits of the usual
+// Unix packers (an existing file kept unless -f, - for standard input or output, -c, no packed
+// data on a terminal, status 0 ok, 1 error, 2 usage). The manual page runpack-cli.1 tells the
+// options; --help lists them with the levels of inner loops that this processor runs.
+//
+// Named files go through the codec's file operations, which create or cut the target and remove
+// it again when the work is stopped. Standard input and output are used through the descriptors
+// the program was given: reopening them by name would cut a file opened for appending, or remove
+// the user's file on a stop.
+#include "Codec.h"
+#include "StopFlag.h"
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifndef RUNPACK_VERSION
+#define RUNPACK_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kProgram = "runpack-cli";
+
+// Exit statuses.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+// A failure of the command line itself (not of the codec): said on standard error, status 1.
+class ECommandFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The observer of the work: a stop that a signal handler requests, and a progress line on
+// standard error that rewrites itself at most five times a second.
+class ProgressLine : public StopFlag {
+public:
+    explicit ProgressLine(bool shown)
+        : shown_(shown)
+    {}
+
+    void Progress(std::int64_t done, std::int64_t total) override
+    {
+        done_ = done;
+        if (!shown_) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(200) && done != total) {
+            return;
+        }
+        // A source that grows while it is read outruns the size it had when it was opened.
+        if (total >= 0 && done > total) {
+            total = done;
+        }
+        last_ = now;
+        const double mib = 1024.0 * 1024.0;
+        if (total > 0) {
+            std::fprintf(stderr, "\r%.1f of %.1f MiB (%d %%)", static_cast<double>(done) / mib,
+                         static_cast<double>(total) / mib, static_cast<int>(done * 100 / total));
+        } else {
+            std::fprintf(stderr, "\r%.1f MiB", static_cast<double>(done) / mib);
+        }
+        lineOpen_ = true;
+    }
+
+    // Ends the line, so that what comes after starts on a line of its own.
+    void Close()
+    {
+        if (lineOpen_) {
+            std::fputc('\n', stderr);
+            lineOpen_ = false;
+        }
+    }
+
+    // Bytes taken from the source so far.
+    std::int64_t Done() const { return done_; }
+
+private:
+    bool shown_;
+    bool lineOpen_ = false;
+    std::int64_t done_ = 0;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+[[noreturn]] void RaiseFor(int err)
+{
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+        throw EInOutError::DiskFull();
+    }
+    throw EInOutError::HostError(err);
+}
+
+// Waits until fd is ready for events or a stop is requested; standard input and output are shared
+// with other processes, so they stay blocking and are waited on before each call instead.
+void WaitFor(int fd, short events, WorkObserver& observer)
+{
+    for (;;) {
+        if (observer.StopRequested()) {
+            throw EStopped();
+        }
+        pollfd fds[2] = {{fd, events, 0}, {observer.StopDescriptor(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0 && errno != EINTR) {
+            RaiseFor(errno);
+        }
+        if (observer.StopRequested()) {
+            throw EStopped();
+        }
+        if (ready > 0 && fds[0].revents != 0) {
+            return;
+        }
+    }
+}
+
+bool IsRegular(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The source read through a descriptor: standard input, or a named file when the target is
+// standard output. It does not close the descriptor.
+class DescriptorSource final : public ByteSource {
+public:
+    DescriptorSource(int fd, WorkObserver& observer)
+        : fd_(fd)
+        , regular_(IsRegular(fd))
+        , observer_(observer)
+    {}
+
+    std::size_t Read(std::uint8_t* data, std::size_t size) override
+    {
+        for (;;) {
+            if (!regular_) {
+                WaitFor(fd_, POLLIN, observer_);
+            }
+            const ssize_t got = ::read(fd_, data, size);
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR && errno != EAGAIN) {
+                RaiseFor(errno);
+            }
+        }
+    }
+
+    // What is left of a regular file from where the descriptor stands; -1 for any other kind.
+    std::int64_t Size() const
+    {
+        struct stat info {};
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (!regular_ || ::fstat(fd_, &info) != 0 || at < 0) {
+            return -1;
+        }
+        return std::max<std::int64_t>(0, info.st_size - at);
+    }
+
+private:
+    int fd_;
+    bool regular_;
+    WorkObserver& observer_;
+};
+
+// Standard output as the target. A pipe is waited on until it has room: the write then stores at
+// least part of the block at once, and a signal ends the wait for the rest.
+class DescriptorSink final : public ByteSink {
+public:
+    DescriptorSink(int fd, WorkObserver& observer)
+        : fd_(fd)
+        , regular_(IsRegular(fd))
+        , observer_(observer)
+    {}
+
+    void Write(const std::uint8_t* data, std::size_t size) override
+    {
+        while (size > 0) {
+            if (!regular_) {
+                WaitFor(fd_, POLLOUT, observer_);
+            }
+            const ssize_t put = ::write(fd_, data, size);
+            if (put < 0) {
+                if (errno != EINTR && errno != EAGAIN) {
+                    RaiseFor(errno);
+                }
+                continue;
+            }
+            if (put == 0) {
+                throw EInOutError::DiskFull();
+            }
+            data += put;
+            size -= static_cast<std::size_t>(put);
+        }
+    }
+
+private:
+    int fd_;
+    bool regular_;
+    WorkObserver& observer_;
+};
+
+// A named source opened here, for the work into standard output. A pipe is opened without
+// waiting for its writer, so that a stop still ends the wait.
+class OpenedSource {
+public:
+    explicit OpenedSource(const std::string& name)
+        : fd_(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        if (fd_ < 0) {
+            throw ECommandFailure(name + ": " + std::strerror(errno));
+        }
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(fd_);
+            throw ECommandFailure(name + ": " + std::strerror(EISDIR));
+        }
+    }
+    OpenedSource(const OpenedSource&) = delete;
+    OpenedSource& operator=(const OpenedSource&) = delete;
+    ~OpenedSource() { ::close(fd_); }
+
+    int Descriptor() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+StopFlag* stopOnSignal = nullptr;
+volatile std::sig_atomic_t stopSignal = 0;
+
+void RequestStop(int signal)
+{
+    stopSignal = signal;
+    stopOnSignal->Request();
+}
+
+// SIGINT, SIGTERM and SIGHUP stop the work, except one that was ignored when the program started
+// (nohup, a background job of a shell without job control): that stays ignored.
+void StopOnSignals(StopFlag& observer)
+{
+    stopOnSignal = &observer;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = RequestStop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+bool IsOpen(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+// Gives a closed descriptor among 0, 1 and 2 to /dev/null, so that no file opened later takes its
+// number and receives what was meant for standard output. Returns whether fd was closed.
+bool FillIfClosed(int fd)
+{
+    if (IsOpen(fd)) {
+        return false;
+    }
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+        ::dup2(opened, fd);
+        ::close(opened);
+    }
+    return true;
+}
+
+bool IsSameFile(const std::string& name, int fd)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(name.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+bool IsExistingRegularFile(const std::string& name)
+{
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void PrintUsage(std::ostream& out)
+{
+    out << "Usage: " << kProgram << " [OPTION...] pack|unpack SOURCE TARGET\n"
+        << "       " << kProgram << " [OPTION...] -c pack|unpack SOURCE\n"
+        << "Packs SOURCE into TARGET as pairs of a count byte and a value byte, or unpacks it.\n"
+        << "After packing it prints the packed and the plain size, the ratio and the level of\n"
+        << "inner loops used; after unpacking the level. A SOURCE or TARGET of - is standard\n"
+        << "input or output.\n"
+        << "\n"
+        << "  -c, --stdout        write to standard output (TARGET is then omitted)\n"
+        << "  -f, --force         overwrite an existing TARGET; write packed data to a terminal\n"
+        << "  -q, --quiet         print no report and no progress\n"
+        << "  -v, --verbose       also tell on standard error what was done\n"
+        << "      --progress      show the progress line even when standard error is no terminal\n"
+        << "      --no-progress   never show the progress line\n"
+        << "  -h, --help          print this help and exit\n"
+        << "  -V, --version       print the version and exit\n"
+        << "Benchmark option:\n"
+        << "      --loops=LEVEL   use these inner loops instead of the best this processor runs\n"
+        << "  levels here:";
+    for (const KernelLevel level : SupportedKernelLevels()) {
+        out << ' ' << KernelLevelName(level);
+    }
+    out << "\n\nExit status: 0 done, 1 failed, 2 wrong usage, 128+N stopped by signal N.\n";
+}
+
+int UsageError(const std::string& message)
+{
+    std::cerr << kProgram << ": " << message << "\nTry '" << kProgram << " --help' for more information.\n";
+    return kUsageError;
+}
+
+int Failure(const std::string& message)
+{
+    std::cerr << kProgram << ": " << message << '\n';
+    return kFailed;
+}
+
+struct Settings {
+    bool pack = true;
+    std::string source;
+    std::string target; // "-" for standard output
+    bool force = false;
+    bool quiet = false;
+    bool verbose = false;
+    std::optional<bool> progress; // by default: when standard error is a terminal
+    KernelLevel level = BestKernelLevel();
+};
+
+// Reads the command line into settings; returns the status to exit with at once, if any.
+std::optional<int> ParseArguments(int argc, char** argv, Settings& settings)
+{
+    enum {
+        kProgressOption = 256,
+        kNoProgressOption,
+        kLoopsOption
+    };
+    static const option kOptions[] = {
+        {"stdout", no_argument, nullptr, 'c'},
+        {"force", no_argument, nullptr, 'f'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"progress", no_argument, nullptr, kProgressOption},
+        {"no-progress", no_argument, nullptr, kNoProgressOption},
+        {"loops", required_argument, nullptr, kLoopsOption},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0; // its messages name argv[0]; ours name the program
+    bool toStdout = false;
+    for (;;) {
+        const int choice = ::getopt_long(argc, argv, ":cfqvhV", kOptions, nullptr);
+        if (choice == -1) {
+            break;
+        }
+        switch (choice) {
+        case 'c':
+            toStdout = true;
+            break;
+        case 'f':
+            settings.force = true;
+            break;
+        case 'q':
+            settings.quiet = true;
+            settings.verbose = false;
+            break;
+        case 'v':
+            settings.verbose = true;
+            settings.quiet = false;
+            break;
+        case 'h':
+            PrintUsage(std::cout);
+            return kOk;
+        case 'V':
+            std::cout << kProgram << ' ' << RUNPACK_VERSION << '\n';
+            return kOk;
+        case kProgressOption:
+            settings.progress = true;
+            break;
+        case kNoProgressOption:
+            settings.progress = false;
+            break;
+        case kLoopsOption: {
+            const std::optional<KernelLevel> named = KernelLevelNamed(optarg);
+            if (!named || *named > BestKernelLevel()) {
+                return UsageError(std::string("this processor runs no inner loops called '") + optarg + "'");
+            }
+            settings.level = *named;
+            break;
+        }
+        case ':':
+            return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
+        default:
+            if (optopt != 0) {
+                return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            }
+            return UsageError(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
+    }
+    const std::vector<std::string> operands(argv + optind, argv + argc);
+    const std::size_t wanted = toStdout ? 3 : 4;
+    if (operands.empty()) {
+        return UsageError("pack or unpack is missing");
+    }
+    if (operands[0] != "pack" && operands[0] != "unpack") {
+        return UsageError("'" + operands[0] + "' is neither pack nor unpack");
+    }
+    if (operands.size() + 1 != wanted) {
+        return UsageError(toStdout ? "-c takes a SOURCE and no TARGET" : "a SOURCE and a TARGET are needed");
+    }
+    settings.pack = operands[0] == "pack";
+    settings.source = operands[1];
+    settings.target = toStdout ? std::string("-") : operands[2];
+    return std::nullopt;
+}
+
+// The report after packing, before the level's name: scripts read it in exactly this form.
+std::string SizesText(std::int64_t packed, std::int64_t plain)
+{
+    return std::to_string(packed) + ' ' + std::to_string(plain) + ' ' + RatioText(packed, plain) + ' ';
+}
+
+// Runs the work; returns the report line (without its end), or raises.
+std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdout, ProgressLine& observer)
+{
+    StreamOptions options;
+    options.level = settings.level;
+    options.observer = &observer;
+    std::string report;
+    if (targetIsStdout) {
+        std::optional<OpenedSource> opened;
+        if (!sourceIsStdin) {
+            opened.emplace(settings.source);
+        }
+        DescriptorSource source(opened ? opened->Descriptor() : STDIN_FILENO, observer);
+        DescriptorSink sink(STDOUT_FILENO, observer);
+        options.sourceSize = source.Size();
+        const StreamSizes sizes =
+            settings.pack ? PackStream(source, sink, options) : UnpackStream(source, sink, options);
+        if (settings.pack) {
+            report = SizesText(sizes.written, sizes.read);
+        }
+    } else {
+        // The file operations reopen standard input by name: a pipe or a terminal is the same one.
+        const std::string source = sourceIsStdin ? std::string("/dev/stdin") : settings.source;
+        if (settings.pack) {
+            const PackSizes sizes = PackFile(source, settings.target, options);
+            report = SizesText(sizes.packed, sizes.plain);
+        } else {
+            UnpackFile(source, settings.target, options);
+        }
+    }
+    return report + std::string(KernelLevelName(settings.level));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FillIfClosed(STDERR_FILENO);
+    const bool stdoutClosed = FillIfClosed(STDOUT_FILENO);
+    const bool stdinClosed = FillIfClosed(STDIN_FILENO);
+    IgnoreWriteSignals();
+
+    Settings settings;
+    if (const std::optional<int> status = ParseArguments(argc, argv, settings)) {
+        std::cout.flush();
+        if (*status == kOk && (stdoutClosed || !std::cout)) {
+            return Failure("standard output is closed or cannot be written");
+        }
+        return *status;
+    }
+
+    const bool sourceIsStdin = settings.source == "-";
+    const bool targetIsStdout = settings.target == "-" || (!stdoutClosed && IsSameFile(settings.target, STDOUT_FILENO));
+    if (sourceIsStdin && stdinClosed) {
+        return Failure("standard input is closed");
+    }
+    if (stdoutClosed && (targetIsStdout || !settings.quiet)) {
+        return Failure(targetIsStdout ? "standard output is closed"
+                                      : "standard output is closed, so the report has nowhere to go (-q drops it)");
+    }
+    if (targetIsStdout && settings.pack && !settings.force && ::isatty(STDOUT_FILENO) == 1) {
+        return Failure("packed data is not written to a terminal (-f forces it)");
+    }
+    if (!targetIsStdout && !settings.force && IsExistingRegularFile(settings.target)) {
+        return Failure(settings.target + " already exists (-f overwrites it)");
+    }
+
+    // By default on a terminal, as long as the data does not go to one.
+    const bool progress =
+        !settings.quiet &&
+        settings.progress.value_or(::isatty(STDERR_FILENO) == 1 && !(targetIsStdout && ::isatty(STDOUT_FILENO) == 1));
+    ProgressLine observer(progress);
+    StopOnSignals(observer);
+    std::string report;
+    try {
+        report = Run(settings, sourceIsStdin, targetIsStdout, observer);
+        observer.Close();
+    } catch (const EStopped&) {
+        observer.Close();
+        std::cerr << "Stopped\n";
+        return 128 + stopSignal;
+    } catch (const std::exception& error) {
+        observer.Close();
+        // Once a stop is asked for, what fails after it (a reader gone with the same Ctrl-C) is
+        // part of stopping.
+        if (stopSignal != 0) {
+            std::cerr << "Stopped\n";
+            return 128 + stopSignal;
+        }
+        const auto* ioError = dynamic_cast<const EInOutError*>(&error);
+        return Failure(ioError != nullptr
+                           ? std::string(error.what()) + " (code " + std::to_string(ioError->Code()) + ")"
+                           : std::string(error.what()));
+    }
+
+    if (settings.verbose) {
+        std::cerr << kProgram << ": " << (settings.pack ? "packed " : "unpacked ")
+                  << (sourceIsStdin ? std::string("standard input") : settings.source) << " (" << observer.Done()
+                  << " bytes read) into " << (targetIsStdout ? std::string("standard output") : settings.target)
+                  << '\n';
+    }
+    if (settings.quiet) {
+        return kOk;
+    }
+    // With the data on standard output, the report must not go among it.
+    if (targetIsStdout) {
+        std::cerr << report << '\n';
+        return kOk;
+    }
+    // The report is the result: one lost to a full device must not pass for success.
+    errno = 0;
+    std::cout << report << '\n';
+    std::cout.flush();
+    if (!std::cout) {
+        const int err = errno;
+        return Failure(std::string("the report could not be written to standard output") + (err != 0 ? ": " : "") +
+                       (err != 0 ? std::strerror(err) : ""));
+    }
+    return kOk;
+}

@@ -1,0 +1,340 @@
+#!/usr/bin/env bash
+# runpack-cli as a user's shell runs it: packing and unpacking at every level of inner loops, the
+# usual packers' conventions (usage, existing targets, - and -c, terminals, -q and -v, --), where
+# the report goes, a closed standard output, stop signals (and ignored ones), and with the I/O
+# shim (an LD_PRELOAD library that makes one file's reads or writes slow, or fail after a delay) a
+# stop that meets a failure, a stopped hard-linked target and a source that grows while it is read.
+#   cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]
+set -euo pipefail
+cli=$(realpath "${1:?usage: cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]}")
+slowio=${2:+$(realpath "$2")}
+# A sanitized build wants its runtime first among the libraries; the shim comes before it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+work=$(mktemp -d)
+# A run left behind by a failing row is ended with the script.
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+fail() {
+  echo "cli_test: FAIL: $*" >&2
+  exit 1
+}
+# run ARGS...: the packer with standard output in out and standard error in err; sets status.
+run() {
+  status=0
+  "$cli" "$@" >out 2>err || status=$?
+}
+pairs() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+# wait_for COMMAND...: until the condition holds, 10 s at most.
+wait_for() {
+  local _
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+larger_than() { [ -e "$1" ] && [ "$(stat -c %s "$1")" -gt "$2" ]; }
+
+# 300 x 'a' then 'b': pairs (255,a)(45,a)(1,b), 6 bytes of 301.
+{ head -c 300 /dev/zero | tr '\0' 'a'; printf 'b'; } >plain
+expected_pairs=ff612d610162
+
+# Every level this processor runs packs to the expected pairs, unpacks to the plain file and is
+# named in the report, which scripts (the benchmark) read in exactly this form.
+levels=$("$cli" --help | sed -n "s/^ *levels here: *//p")
+[ -n "$levels" ] || fail "no levels listed"
+for level in $levels; do
+  rm -f packed again
+  run --loops="$level" pack plain packed
+  [ "$status.$(cat out)" = "0.6 301  1.99 % $level" ] || fail "pack at $level: $status, '$(cat out)'"
+  [ "$(pairs packed)" = $expected_pairs ] || fail "pairs at $level"
+  run --loops="$level" unpack packed again
+  [ "$status.$(cat out)" = "0.$level" ] || fail "unpack at $level: $status, '$(cat out)'"
+  cmp -s plain again || fail "round trip at $level"
+done
+best=${levels##* }
+
+# The command line itself. Each row: status | where the text is (out or err) | the text (grep -E) |
+# the arguments. Nothing is written where a run ends with status 2; help and version leave
+# standard error empty.
+printf 'x' >-v
+while IFS='|' read -r want where text args; do
+  rm -f x v.p
+  read -ra argv <<<"$args"
+  run "${argv[@]}"
+  [ "$status" -eq "$want" ] || fail "'$args' gave status $status, not $want"
+  grep -Eq -- "$text" "$where" || fail "'$args' did not put '$text' on std$where: '$(cat out err)'"
+  if [ "$want" -eq 2 ]; then
+    [ ! -e x ] && [ ! -e v.p ] || fail "'$args' wrote a file"
+    grep -q "^runpack-cli: " err || fail "'$args': the message does not name the program"
+  fi
+  if [ "$want" -eq 0 ] && [ "$where" = out ]; then
+    [ ! -s err ] || fail "'$args' said on standard error: $(cat err)"
+  fi
+done <<'ROWS'
+0|out|^Usage: runpack-cli |--help
+0|out|^Usage: runpack-cli |-h
+0|out|^runpack-cli [0-9]+\.[0-9]+\.[0-9]+$|--version
+0|out|^runpack-cli [0-9]+\.[0-9]+\.[0-9]+$|-V
+2|err|unknown option '--bogus'|--bogus pack plain x
+2|err|unknown option '-x'|-x pack plain x
+2|err|no inner loops called 'fastest'|--loops=fastest pack plain x
+2|err|neither pack nor unpack|squash plain x
+2|err|a SOURCE and a TARGET|pack plain
+2|err|a SOURCE and no TARGET|-c pack plain x
+2|err|a SOURCE and a TARGET|pack -v v.p
+0|out|^2 1 |pack -- -v v.p
+0|out|^2 1 |-- pack -v v.p
+ROWS
+
+# An existing regular file is kept unless -f or --force; devices and pipes are written as before.
+printf 'precious' >kept
+run pack plain kept
+[ "$status" -eq 1 ] || fail "an existing target gave status $status, not 1"
+grep -q "^runpack-cli: kept already exists" err || fail "no message for an existing target: $(cat err)"
+[ "$(cat kept)" = precious ] || fail "an existing target was touched"
+for force in -f --force; do
+  printf 'precious' >kept
+  run "$force" pack plain kept
+  [ "$status" -eq 0 ] && [ "$(pairs kept)" = $expected_pairs ] || fail "$force did not overwrite: $status"
+done
+run pack plain /dev/null
+[ "$status" -eq 0 ] || fail "/dev/null as target gave status $status"
+mkfifo fifo
+cat fifo >from-fifo &
+reader=$!
+run pack plain fifo
+wait "$reader"
+[ "$status" -eq 0 ] && [ "$(pairs from-fifo)" = $expected_pairs ] || fail "a pipe as target: $status"
+
+# -q drops the report, -v adds a line on standard error, and without a terminal there is no
+# progress line unless asked for.
+# Each row: arguments | standard output | a text on standard error (empty: nothing said there).
+while IFS='|' read -r args want said; do
+  rm -f t
+  read -ra argv <<<"$args"
+  run "${argv[@]}" pack plain t
+  [ "$status" -eq 0 ] && [ "$(pairs t)" = $expected_pairs ] || fail "'$args': $status"
+  [ "$(cat out)" = "$want" ] || fail "'$args' printed '$(cat out)'"
+  if [ -z "$said" ]; then
+    [ ! -s err ] || fail "'$args' said on standard error: $(cat err)"
+  else
+    grep -Fq -- "$said" err || fail "'$args' did not say '$said': $(cat err)"
+  fi
+done <<ROWS
+|6 301  1.99 % $best|
+-q||
+-v|6 301  1.99 % $best|runpack-cli: packed plain (301 bytes read) into t
+--progress|6 301  1.99 % $best|0.0 of 0.0 MiB (100 %)
+-q --progress||
+ROWS
+
+# Standard input and output. Where the data goes to standard output (-, -c, /dev/stdout or a
+# name of the same file), it alone goes there and the report goes to standard error; a file opened
+# for appending is appended to. Each row: arguments (PACKED: the packed file) | what is
+# expected in the file that standard output is | the report on standard error.
+printf '%b' '\xff\x61\x2d\x61\x01\x62' >packed
+head -c 1048576 /dev/urandom >random # packs to about twice its size: several writes, more than a pipe holds
+while IFS='|' read -r args want report; do
+  read -ra argv <<<"${args//PACKED/packed}"
+  printf 'head' >target
+  status=0
+  "$cli" "${argv[@]}" <plain >>target 2>err || status=$?
+  [ "$status" -eq 0 ] || fail "'$args' gave status $status: $(cat err)"
+  [ "$(cat err)" = "$report" ] || fail "'$args' reported '$(cat err)'"
+  [ "$(pairs target)" = "$(printf 'head' | od -An -v -tx1 | tr -d ' \n')$want" ] || fail "'$args' wrote $(pairs target)"
+done <<ROWS
+-c pack plain|$expected_pairs|6 301  1.99 % $best
+--stdout pack plain|$expected_pairs|6 301  1.99 % $best
+pack - -|$expected_pairs|6 301  1.99 % $best
+pack plain /dev/stdout|$expected_pairs|6 301  1.99 % $best
+pack plain target|$expected_pairs|6 301  1.99 % $best
+-c unpack PACKED|$(pairs plain)|$best
+unpack PACKED /dev/stdout|$(pairs plain)|$best
+ROWS
+rm -f t
+run pack - t <plain
+[ "$status" -eq 0 ] && [ "$(pairs t)" = $expected_pairs ] || fail "standard input as source: $status"
+[ "$(cat out)" = "6 301  1.99 % $best" ] || fail "standard input as source printed '$(cat out)'"
+rm -f t
+# shellcheck disable=SC2002 # a pipe, not a file, on standard input
+cat packed | "$cli" unpack - t 2>err | cat >out || fail "a pipe on standard input: $(cat err)"
+cmp -s plain t || fail "unpacking from a pipe on standard input"
+
+# A closed standard output is said to be one, and nothing is done; with -q it is not needed.
+# A report lost to a full device is a failure too.
+for args in "pack plain t" "-c pack plain"; do
+  rm -f t
+  status=0
+  read -ra argv <<<"$args"
+  "$cli" "${argv[@]}" >&- 2>err || status=$?
+  [ "$status" -eq 1 ] || fail "'$args' to a closed standard output gave status $status"
+  grep -q "^runpack-cli: standard output is closed" err || fail "'$args': $(cat err)"
+  [ ! -e t ] || fail "'$args' to a closed standard output still packed"
+done
+status=0
+"$cli" -q pack plain t >&- || status=$?
+[ "$status" -eq 0 ] && [ "$(pairs t)" = $expected_pairs ] || fail "-q with a closed standard output: $status"
+status=0
+"$cli" pack plain full >/dev/full 2>err || status=$?
+[ "$status" -eq 1 ] || fail "a report to /dev/full gave status $status, not 1"
+grep -q "could not be written" err || fail "no message for a report to /dev/full"
+
+# A terminal gets no packed data unless forced, and shows the progress line by default (unless
+# -q). script(1) gives the run a terminal; its exit status is the run's.
+if script -qec true /dev/null >/dev/null 2>&1; then
+  # Each row: arguments | status | a text on the terminal (grep -E) | one that must not be there
+  # (either may be empty).
+  while IFS='|' read -r args want text absent; do
+    rm -f t
+    status=0
+    script -qec "'$cli' ${args//PLAIN/plain}" /dev/null >terminal 2>&1 </dev/null || status=$?
+    [ "$status" -eq "$want" ] || fail "'$args' on a terminal gave status $status: $(cat terminal)"
+    if [ -n "$text" ]; then
+      grep -Eq -- "$text" terminal || fail "'$args' on a terminal: no '$text' in $(cat -v terminal)"
+    fi
+    if [ -n "$absent" ]; then
+      ! grep -Eq -- "$absent" terminal || fail "'$args' on a terminal showed '$absent'"
+    fi
+  done <<'ROWS'
+-c pack PLAIN|1|runpack-cli: packed data is not written to a terminal|
+-f -c pack PLAIN|0|6 301  1\.99 %|
+-c unpack packed|0|a{300}b|
+pack PLAIN t|0|\(100 %\)|
+-q pack PLAIN t|0||MiB
+--no-progress pack PLAIN t|0|6 301|MiB
+ROWS
+else
+  echo "cli_test: SKIP terminal rows: script(1) can give no terminal here"
+fi
+
+# Stop signals while the source (a pipe that a writer holds open) delivers nothing: the work stops
+# with 128 + the signal's number, says so, and the unfinished target is gone. Background jobs
+# get job control, so that SIGINT is not ignored for them as it is in a script.
+mkfifo pipe
+exec 3<>pipe
+printf 'aaaa' >&3
+set -m
+for signal in TERM INT HUP; do
+  rm -f stopped
+  "$cli" pack pipe stopped >/dev/null 2>err &
+  pid=$!
+  wait_for test -e stopped || fail "SIG$signal: the target never appeared"
+  kill -s "$signal" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [ "$status" -eq "$expected" ] || fail "SIG$signal gave status $status, not $expected"
+  [ ! -e stopped ] || fail "SIG$signal left the target"
+  grep -q "Stopped" err || fail "SIG$signal: nothing said on standard error"
+  printf 'a' >&3 # the next run has data to start on
+done
+
+# The same while standard input delivers nothing, or standard output (a pipe whose reader reads
+# nothing) takes no more. The first progress line, after the first read, says that the handlers
+# are in place.
+mkfifo stall-in stall-out
+exec 4<>stall-in 5<>stall-out
+for end in input output; do
+  : >err
+  if [ $end = input ]; then
+    printf 'aaaa' >&4 # a first block, then nothing
+    "$cli" --progress -c pack - <stall-in >/dev/null 2>err &
+  else
+    "$cli" --progress -c pack random >stall-out 2>err &
+  fi
+  pid=$!
+  wait_for grep -q MiB err || fail "stalled standard $end: the work never started"
+  kill -s TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 143 ] && grep -q "Stopped" err || fail "stalled standard $end: status $status, $(cat err)"
+done
+exec 4>&- 5>&-
+
+# A signal ignored when the program started (nohup, a shell's background job) stays ignored: the
+# run goes on to the end of its source. The signal is pending before the source ends, so a
+# handler would run before the end is read.
+for signal in INT HUP; do
+  rm -f kept-on
+  (
+    trap '' "$signal"
+    exec "$cli" pack pipe kept-on >/dev/null 2>err 3>&-
+  ) &
+  pid=$!
+  wait_for test -e kept-on || fail "ignored SIG$signal: the target never appeared"
+  kill -s "$signal" "$pid"
+  exec 3>&- # the source ends
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "an ignored SIG$signal gave status $status: $(cat err)"
+  [ -s kept-on ] || fail "an ignored SIG$signal: no target"
+  exec 3<>pipe
+  printf 'a' >&3
+done
+exec 3>&-
+set +m
+
+if [ -z "$slowio" ]; then
+  echo "cli_test: SKIP slow and failing I/O rows: no I/O shim given"
+  echo "cli_test: PASS ($levels)"
+  exit 0
+fi
+
+set -m
+# A stop that meets a failure ends as stopped: SIGTERM while a read or write waits and then fails
+# (disk full); a target the run created is removed, standard output is left as it is.
+# Each row: the shim's variables (TARGET: the target's name) | arguments | whether a target file
+# named TARGET is to be gone.
+while IFS='|' read -r vars args gone; do
+  rm -f ready t out
+  read -ra env_vars <<<"${vars//TARGET/t}"
+  read -ra argv <<<"$args"
+  env LD_PRELOAD="$slowio" SLOWIO_READY="$work/ready" SLOWIO_FAIL_DELAY_MS=1500 "${env_vars[@]}" \
+    "$cli" "${argv[@]}" >>out 2>err &
+  pid=$!
+  wait_for test -e ready || fail "'$vars $args': the failing call never came"
+  kill -s TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 143 ] || fail "'$vars $args': a stop that met a failure gave status $status: $(cat err)"
+  grep -q "^Stopped$" err || fail "'$vars $args': not said to be stopped: $(cat err)"
+  if [ "$gone" = yes ]; then
+    [ ! -e t ] || fail "'$vars $args': the target is left with $(stat -c %s t) bytes"
+  fi
+done <<ROWS
+SLOWIO_FILE=$work/t SLOWIO_FAIL_WRITE=2|pack $work/random $work/t|yes
+SLOWIO_FILE=$work/random SLOWIO_FAIL_READ=3|pack $work/random $work/t|yes
+SLOWIO_FILE=$work/out SLOWIO_FAIL_WRITE=2|-c pack $work/random|no
+ROWS
+
+# A stopped target with another link leaves no half-written data under that other name.
+printf 'precious\n' >linked
+ln linked other-name
+LD_PRELOAD="$slowio" SLOWIO_FILE="$work/other-name" SLOWIO_BPS=1048576 "$cli" -f pack "$work/random" "$work/other-name" \
+  >/dev/null 2>err &
+pid=$!
+wait_for larger_than linked 100000 || fail "hard link: the packing never reached the disk"
+kill -s TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 143 ] || fail "hard link: status $status, not 143"
+[ ! -s linked ] || fail "hard link: the other name holds $(stat -c %s linked) bytes of half-written data"
+set +m
+
+# The progress line never passes 100 %, even for a source that grows while it is read (reads of
+# 64 KiB taking 1/4 s each, 64 KiB added every 1/10 s).
+head -c 65536 /dev/urandom >growing
+(for _ in 1 2 3 4 5 6 7 8; do
+  sleep 0.1
+  head -c 65536 /dev/urandom >>growing
+done) &
+grower=$!
+LD_PRELOAD="$slowio" SLOWIO_FILE="$work/growing" SLOWIO_BPS=262144 "$cli" --progress pack "$work/growing" t >out 2>err
+wait "$grower"
+plain_read=$(cut -d' ' -f2 out)
+[ "$plain_read" -gt 65536 ] || fail "growing source: only $plain_read bytes read, the source did not grow meanwhile"
+highest=$(tr '\r' '\n' <err | sed -n 's/.*(\([0-9]*\) %)$/\1/p' | sort -n | tail -1)
+[ -n "$highest" ] && [ "$highest" -le 100 ] || fail "growing source: the progress line showed ${highest:-no} %"
+
+echo "cli_test: PASS ($levels)"
