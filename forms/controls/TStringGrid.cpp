@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -817,10 +816,11 @@ void TStringGrid::OpenContextMenu(QPoint globalPos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString tip = CellToolTip(current_.x(), current_.y());
     if (!tip.isEmpty()) {
-        menu->addSection(tip);
-        // A menu takes no measure of its sections' texts: it is made wide enough for the heading.
-        const QFontMetrics metrics = menu->fontMetrics();
-        menu->setMinimumWidth(metrics.horizontalAdvance(tip) + 6 * metrics.averageCharWidth());
+        // The heading is a disabled item, not a section: the menu measures an item's text, while a
+        // section's text is cut to the menu's width and to a separator's height.
+        QAction* heading = menu->addAction(QString(tip).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        heading->setEnabled(false);
+        menu->addSeparator();
     }
     QAction* copy = menu->addAction(QStringLiteral("&Kopírovat"), this, &TStringGrid::CopySelection);
     copy->setShortcut(QKeySequence::Copy);

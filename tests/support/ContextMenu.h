@@ -26,16 +26,15 @@ inline QAction* MenuItem(const QMenu& menu, const QString& start)
     return nullptr;
 }
 
-// The texts of the menu's section headings, in order.
-inline QStringList MenuSections(const QMenu& menu)
+// The text of the menu's heading, its first item when that is disabled and a separator follows it;
+// empty when it has none.
+inline QString MenuHeading(const QMenu& menu)
 {
-    QStringList sections;
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator() && !action->text().isEmpty()) {
-            sections.append(action->text());
-        }
+    const QList<QAction*> actions = menu.actions();
+    if (actions.size() < 2 || actions[0]->isEnabled() || actions[0]->isSeparator() || !actions[1]->isSeparator()) {
+        return {};
     }
-    return sections;
+    return QString(actions[0]->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 // Chooses item in its open menu, as a click on it does, and waits for the menu to go; whether it went.

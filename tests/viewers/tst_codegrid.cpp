@@ -734,7 +734,7 @@ void TestCodeGrid::contextMenuCopies()
     QVERIFY(menu);
     QCOMPARE(Grid()->CurrentCell(), cell);
     // Its heading tells what the cell is, as its tooltip does.
-    QCOMPARE(MenuSections(*menu), QStringList{heading});
+    QCOMPARE(MenuHeading(*menu), heading);
     QAction* action = MenuItem(*menu, item);
     QVERIFY(action);
     QApplication::clipboard()->clear();

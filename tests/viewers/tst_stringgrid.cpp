@@ -762,7 +762,7 @@ void TestStringGrid::contextMenuOfTheCurrentCell()
     QCOMPARE(opening.count(), 1);
     QCOMPARE(opening.at(0).at(1).toPoint(), QPoint(2, 1));
     // No heading without a tooltip, and the grid's own item: copying the selection.
-    QCOMPARE(MenuSections(*menu), QStringList());
+    QCOMPARE(MenuHeading(*menu), QString());
     QAction* copy = MenuItem(*menu, QStringLiteral("Kopírovat"));
     QVERIFY(copy);
     QApplication::clipboard()->clear();
