@@ -98,10 +98,12 @@ mount_in /run -t tmpfs tmpfs
 
 git clone -q "$repo" "$root/root/project"
 
-# A login's environment, without this machine's.
+# A login's environment, without this machine's. In the background and waited for, so that a
+# signal to this script ends it (and its cleanup) at once instead of after the command.
 inside() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" &
+  wait $!
 }
 
 stage "./run.sh codegrid without a display"
