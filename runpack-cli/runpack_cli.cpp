@@ -99,14 +99,6 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-[[noreturn]] void RaiseFor(int err)
-{
-    if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
-        throw EInOutError::DiskFull();
-    }
-    throw EInOutError::HostError(err);
-}
-
 // Waits until fd is ready for events or a stop is requested; standard input and output are shared
 // with other processes, so they stay blocking and are waited on before each call instead.
 void WaitFor(int fd, short events, WorkObserver& observer)
@@ -118,7 +110,7 @@ void WaitFor(int fd, short events, WorkObserver& observer)
         pollfd fds[2] = {{fd, events, 0}, {observer.StopDescriptor(), POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
         if (ready < 0 && errno != EINTR) {
-            RaiseFor(errno);
+            throw EInOutError::FromHostError(errno);
         }
         if (observer.StopRequested()) {
             throw EStopped();
@@ -156,7 +148,7 @@ public:
                 return static_cast<std::size_t>(got);
             }
             if (errno != EINTR && errno != EAGAIN) {
-                RaiseFor(errno);
+                throw EInOutError::FromHostError(errno);
             }
         }
     }
@@ -197,7 +189,7 @@ public:
             const ssize_t put = ::write(fd_, data, size);
             if (put < 0) {
                 if (errno != EINTR && errno != EAGAIN) {
-                    RaiseFor(errno);
+                    throw EInOutError::FromHostError(errno);
                 }
                 continue;
             }

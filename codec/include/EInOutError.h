@@ -33,6 +33,9 @@ public:
     static EInOutError DiskFull();
     // Any other host error number n: "I/O error n".
     static EInOutError HostError(int number);
+    // The error that stands for the host error number n (errno) where no file name decides between
+    // 2 and 3: a missing file is 2; else as listed above, and "I/O error n" for the rest.
+    static EInOutError FromHostError(int number);
 
     int Code() const { return code_; }
 

@@ -91,30 +91,10 @@ bool IsFifo(const std::string& name)
 
 void RaiseHostError(int err, const std::string& name)
 {
-    switch (err) {
-    case ENOENT:
-        if (FolderOfNameExists(name)) {
-            throw EInOutError::FileNotFound();
-        }
+    if (err == ENOENT && !FolderOfNameExists(name)) {
         throw EInOutError::InvalidFilename();
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        throw EInOutError::InvalidFilename();
-    case EMFILE:
-    case ENFILE:
-        throw EInOutError::TooManyOpenFiles();
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        throw EInOutError::FileAccessDenied();
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        throw EInOutError::DiskFull();
-    default:
-        throw EInOutError::HostError(err);
     }
+    throw EInOutError::FromHostError(err);
 }
 
 CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer)

@@ -1,5 +1,7 @@
 #include "EInOutError.h"
 
+#include <cerrno>
+
 EInOutError::EInOutError(int code, const std::string& message)
     : std::runtime_error(message)
     , code_(code)
@@ -43,4 +45,29 @@ EInOutError EInOutError::DiskFull()
 EInOutError EInOutError::HostError(int number)
 {
     return {number, "I/O error " + std::to_string(number)};
+}
+
+EInOutError EInOutError::FromHostError(int number)
+{
+    switch (number) {
+    case ENOENT:
+        return FileNotFound();
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return InvalidFilename();
+    case EMFILE:
+    case ENFILE:
+        return TooManyOpenFiles();
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return FileAccessDenied();
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return DiskFull();
+    default:
+        return HostError(number);
+    }
 }

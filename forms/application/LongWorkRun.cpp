@@ -74,7 +74,7 @@ bool LongWorkRun::Run(const std::function<void(TLongWork&)>& work)
     if (!finished) {
         // The application is ending (its loop was told to quit): the work stops and cleans up
         // rather than holding the window's thread in the join below.
-        state_.RequestStop();
+        state_.Request();
     }
     qApp->removeEventFilter(this);
     worker.join();
@@ -93,7 +93,7 @@ void LongWorkRun::StopAndClose()
         return;
     }
     closeAfterWork_ = true;
-    state_.RequestStop();
+    state_.Request();
     // The user sees the window go at once; the program ends once the work has cleaned up.
     progress_.Hide();
     form_.hide();

@@ -1,6 +1,6 @@
 #include "TLongWork.h"
 
-void TLongWork::Report(std::int64_t done, std::int64_t total)
+void TLongWork::Progress(std::int64_t done, std::int64_t total)
 {
     total_.store(total, std::memory_order_relaxed);
     done_.store(done, std::memory_order_relaxed);

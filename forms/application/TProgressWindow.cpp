@@ -39,10 +39,10 @@ TProgressWindow::TProgressWindow(QWidget* over, const FormScale& scale, TLongWor
     dialog_->setMinimumDuration(kShowAfterMs);
     dialog_->setValue(0); // starts the wait before the window shows
     dialog_->installEventFilter(this);
-    connect(dialog_, &QProgressDialog::canceled, this, [this] { work_.RequestStop(); });
+    connect(dialog_, &QProgressDialog::canceled, this, [this] { work_.Request(); });
     // Esc reaches the dialog's Cancel shortcut only while the dialog is the active window; pressed
     // otherwise, it rejects the dialog, which must stop the work just the same.
-    connect(dialog_, &QDialog::rejected, this, [this] { work_.RequestStop(); });
+    connect(dialog_, &QDialog::rejected, this, [this] { work_.Request(); });
     updates_.setInterval(kUpdateMs);
     connect(&updates_, &QTimer::timeout, this, &TProgressWindow::Update);
     updates_.start();

@@ -37,7 +37,7 @@ struct Stopped {};
 // until it is asked to stop; a stop that never comes fails the test instead of hanging it.
 void WaitForStop(TLongWork& work, std::int64_t done, std::int64_t total)
 {
-    work.Report(done, total);
+    work.Progress(done, total);
     const QDeadlineTimer deadline(10000);
     pollfd wake{work.StopDescriptor(), POLLIN, 0};
     while (!work.StopRequested()) {
