@@ -1,22 +1,21 @@
 # Sourced by the benchmarks: the floor of an operation, fresh targets, medians and ratios, and the
 # files of one kind of data.
 
-# The floor of an operation: read its input, write its output's size into a fresh file, in blocks
-# of 1 MiB. dd reads through read(), which a preload library that slows a file sees (cat copies
-# inside the kernel, which none sees).
+# The floor of an operation: io_floor (from the folder $bench_tools) reads the input and writes the
+# output's size into a fresh file, in blocks of 1 MiB, as one process like the packer.
 floor() {  # floor INPUT OUTPUT_BYTES TARGET
-  dd if="$1" of=/dev/null bs=1M status=none
-  rm -f "$3"
-  dd if=/dev/zero of="$3" bs=1M count=$(($2 >> 20)) status=none
-  if (($2 & 0xFFFFF)); then
-    dd if=/dev/zero of="$3" bs=$(($2 & 0xFFFFF)) count=1 oflag=append conv=notrunc status=none
-  fi
+  "$bench_tools"/io_floor "$@"
 }
 
-fresh() {  # fresh TARGET COMMAND...: the command with its target removed first
+# Readies the machine for the next timed command, untimed: removes its target, then writes and
+# removes a file of the size it will write. On a virtual machine that gives the host back the
+# memory its guest freed (free page reporting), whichever command first writes more than the one
+# before it otherwise pays for the host's faults on every page, seen here as a floor 7 times as
+# slow as the same command a moment later; after this every command finds the pages it needs.
+settle() {  # settle TARGET BYTES
   rm -f "$1"
-  shift
-  "$@"
+  dd if=/dev/zero of="$1.settle" bs=1M count=$((($2 >> 20) + 1)) status=none
+  rm -f "$1.settle"
 }
 
 # Median of the column of numbers on standard input.

@@ -3,8 +3,8 @@
 #
 # Times whole file operations of the codec (pack and unpack, inner loops forced to avx2 so that
 # every machine of this kind runs the same ones) against the floor of the same reads and writes
-# (dd reading the input, dd writing the output's size into a fresh file) and against `lz4 -1` /
-# `lz4 -d`, in one of these settings:
+# (bench/io_floor.cpp: the input read, the output's size written into a fresh file, in one process)
+# and against `lz4 -1` / `lz4 -d`, in one of these settings:
 #   cached   files on the root file system, in the page cache
 #   shm      files in /dev/shm
 #   cold     files on the root file system, every cache dropped before each command (needs root)
@@ -13,9 +13,10 @@
 #   slow40   the same at 40 MB/s, as from a USB stick
 # Each round runs every command once, the two builds (when two) in an order alternating by round, so
 # that all see the same machine load; a time is the median over the rounds, a ratio the median of
-# the ratios within each round. The load average is printed with the table: other work on the
+# the ratios within each round. Before each command, untimed, its target is removed and the memory
+# it will write into readied (bench_common.sh's settle). The load average is printed with the table: other work on the
 # machine shows in the times more than in the ratios.
-# The tools: the command-line front and make_bench_data from $BENCH_BIN (by default
+# The tools: the command-line front, make_bench_data and io_floor from $BENCH_BIN (by default
 # build-bench/bin, built here when missing), the preload library from $SLOWIO (by default
 # build-bench's). With $BENCH_BIN_B set to the folder of another build's tools (an older commit,
 # a change being tried), its front runs beside the first in every round: rows "b", with the ratio
@@ -41,10 +42,11 @@ front() {  # front BIN_FOLDER
     fi
   done
 }
-if [[ -z $(front "$bin") || ! -x $bin/make_bench_data || ! -f $slowio ]]; then
+if [[ -z $(front "$bin") || ! -x $bin/make_bench_data || ! -x $bin/io_floor || ! -f $slowio ]]; then
   cmake -S . -B build-bench -DBUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build-bench -j2 >/dev/null
 fi
+bench_tools=$bin
 declare -A cli=([a]=$(front "$bin"))
 paths=a
 if [[ -n ${BENCH_BIN_B:-} ]]; then
@@ -72,11 +74,14 @@ if [[ $setting == busy ]]; then
   busy_pid=$!
 fi
 
-# Runs a command as the setting wants it: after dropping the caches, or with its input slowed.
-# Prints its wall-clock seconds; its output is thrown away.
+# Runs a command that writes BYTES into $target as the setting wants it: readied (settle), after
+# dropping the caches, or with its input slowed. Prints its wall-clock seconds; its output is
+# thrown away.
 input=
-time_one() {
+time_one() {  # time_one BYTES COMMAND...
   local TIMEFORMAT='%3R' bps=
+  settle "$target" "$1"
+  shift
   case $setting in
     cold) sync; echo 3 >/proc/sys/vm/drop_caches ;;
     slow150) bps=150000000 ;;
@@ -118,19 +123,19 @@ for size in $sizes; do
       fi
       target=$dir/target
       input=$plain
-      time_one floor "$plain" "$packed_bytes" "$target" >>"$dir/floor.pack.t"
+      time_one "$packed_bytes" floor "$plain" "$packed_bytes" "$target" >>"$dir/floor.pack.t"
       for path in $order; do
-        time_one fresh "$target" "${cli[$path]}" --loops=avx2 pack "$plain" "$target" >>"$dir/pack.$path.t"
+        time_one "$packed_bytes" "${cli[$path]}" --loops=avx2 pack "$plain" "$target" >>"$dir/pack.$path.t"
       done
-      time_one fresh "$target" lz4_from "$plain" "$target" -1 >>"$dir/lz4.pack.t"
+      time_one "$packed_bytes" lz4_from "$plain" "$target" -1 >>"$dir/lz4.pack.t"
       input=$dir/$kind.rp
-      time_one floor "$dir/$kind.rp" "$plain_bytes" "$target" >>"$dir/floor.unpack.t"
+      time_one "$plain_bytes" floor "$dir/$kind.rp" "$plain_bytes" "$target" >>"$dir/floor.unpack.t"
       for path in $order; do
-        time_one fresh "$target" "${cli[$path]}" --loops=avx2 unpack "$dir/$kind.rp" "$target" \
+        time_one "$plain_bytes" "${cli[$path]}" --loops=avx2 unpack "$dir/$kind.rp" "$target" \
           >>"$dir/unpack.$path.t"
       done
       input=$dir/$kind.lz4
-      time_one fresh "$target" lz4_from "$dir/$kind.lz4" "$target" -d >>"$dir/lz4.unpack.t"
+      time_one "$plain_bytes" lz4_from "$dir/$kind.lz4" "$target" -d >>"$dir/lz4.unpack.t"
     done
     for step in pack unpack; do
       for path in $paths; do

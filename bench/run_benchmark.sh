@@ -5,13 +5,14 @@
 # runs of about 8 bytes, plain text), at every level of inner loops this processor runs (each one
 # forced with runpack-cli's benchmark flag --loops), against plain tools doing the same amount of work:
 #   null   the codec's own work, output to /dev/null, against `cat PLAIN >/dev/null`
-#   floor  a whole operation into a fresh file, against reading its input with cat plus writing
-#          its output's size with `dd bs=1M` from /dev/zero into a fresh file
+#   floor  a whole operation into a fresh file, against reading its input and writing its output's
+#          size into a fresh file in one process (bench/io_floor.cpp)
 #   cp     the whole operation against `cp PLAIN`
 #   lz4    the whole operation against `lz4 -1` (pack) and `lz4 -d` (unpack)
 # Each round times every command once, in turn, so that all of them see the same machine load;
 # a ratio is the median over the rounds of the ratio within each round, a time the median.
-# Every timed command that writes a file first removes it, so each tool writes a fresh one.
+# Every timed command that writes a file is readied untimed by bench_common.sh's settle: its
+# target removed, so each tool writes a fresh one, and the memory it will write into at hand.
 # Files go to $BENCH_DIR, by default /dev/shm/runpack-bench when that memory file system has room
 # for them, else bench/out/ (git-ignored); they are deleted at the end. A memory file system keeps
 # disk write-back, which comes and goes with other users of the disk, out of the figures.
@@ -36,8 +37,9 @@ fi
 out=$BENCH_DIR/run.$$
 
 cmake -S . -B "$build" -DBUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target runpack-cli make_bench_data >/dev/null
+cmake --build "$build" -j2 --target runpack-cli make_bench_data io_floor >/dev/null
 cli=$build/bin/runpack-cli
+bench_tools=$build/bin
 if [[ -z $levels ]]; then
   levels=$("$cli" --help | sed -n 's/^ *levels here: *//p')
 fi
@@ -52,6 +54,13 @@ time_one() {
   { time "$@" >/dev/null; } 2>&1
 }
 
+# The same for a command that writes BYTES into the target, readied first.
+time_writing() {  # time_writing BYTES COMMAND...
+  settle "$out/target" "$1"
+  shift
+  time_one "$@"
+}
+
 printf '%-7s %-7s %-12s %8s %8s %8s %8s %8s %8s\n' kind step level 'null s' 'x cat' 'file s' 'x floor' 'x cp' \
   'x lz4'
 for kind in $kinds; do
@@ -61,19 +70,20 @@ for kind in $kinds; do
   rm -f "$out"/*.t
   for ((round = 0; round < runs; round++)); do
     time_one cat "$plain" >>"$out/cat.t"
-    time_one floor "$plain" "$packed_bytes" "$out/target" >>"$out/floor.pack.t"
-    time_one floor "$out/$kind.rp" "$plain_bytes" "$out/target" >>"$out/floor.unpack.t"
-    time_one fresh "$out/target" cp "$plain" "$out/target" >>"$out/cp.t"
-    time_one fresh "$out/target" lz4 -1 -f -q "$plain" "$out/target" >>"$out/lz4.pack.t"
-    time_one fresh "$out/target" lz4 -d -f -q "$out/$kind.lz4" "$out/target" >>"$out/lz4.unpack.t"
+    time_writing "$packed_bytes" floor "$plain" "$packed_bytes" "$out/target" >>"$out/floor.pack.t"
+    time_writing "$plain_bytes" floor "$out/$kind.rp" "$plain_bytes" "$out/target" >>"$out/floor.unpack.t"
+    time_writing "$plain_bytes" cp "$plain" "$out/target" >>"$out/cp.t"
+    time_writing "$packed_bytes" lz4 -1 -f -q "$plain" "$out/target" >>"$out/lz4.pack.t"
+    time_writing "$plain_bytes" lz4 -d -f -q "$out/$kind.lz4" "$out/target" >>"$out/lz4.unpack.t"
     for level in $levels; do
       # -q: with /dev/null both the target and standard output, the report would go to standard
       # error, among the times.
       run=("$cli" -q --loops="$level")
       time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$level.t"
-      time_one fresh "$out/target" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.t"
+      time_writing "$packed_bytes" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.t"
       time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.t"
-      time_one fresh "$out/target" "${run[@]}" unpack "$out/$kind.rp" "$out/target" >>"$out/file.unpack.$level.t"
+      time_writing "$plain_bytes" "${run[@]}" unpack "$out/$kind.rp" "$out/target" \
+        >>"$out/file.unpack.$level.t"
     done
   done
   rm -f "$out/target"

@@ -31,11 +31,13 @@ protected:
 
 struct StreamOptions {
     // Bytes asked of the source in each read, at least 1. Small enough for the block to stay in
-    // cache between the copy into it and the loops that read it (packing takes about 15 % less
-    // time than with 256 KiB reads).
-    std::size_t readBlock = 64 * 1024;
-    // Bytes gathered before the sink is given them, at least 1; the sink gets them in pieces of
-    // at least this size (the last one excepted) and at most this size plus about 16 KiB.
+    // cache between the copy into it and the loops that read it, large enough that the calls cost
+    // little (256 KiB took 2 to 13 % less time for whole file operations than 64 KiB, 1 MiB up to
+    // 20 % more).
+    std::size_t readBlock = 256 * 1024;
+    // Bytes gathered before the sink is given them, at least 1; the sink gets them in whole
+    // multiples of this size (the last piece excepted), so a file is written at offsets that are
+    // multiples of it.
     std::size_t writeBlock = 256 * 1024;
     // A level that this processor runs.
     KernelLevel level = BestKernelLevel();

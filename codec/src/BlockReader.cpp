@@ -8,13 +8,14 @@
 
 namespace {
 
-// Before the buffer is allocated: block + kept must not wrap to a tiny size.
-std::size_t CheckedBlock(std::size_t block, std::size_t kept)
+// Before the buffer is allocated: what goes before the block, the block and the alignment must
+// not wrap to a tiny size.
+std::size_t CheckedBlock(std::size_t block, std::size_t before)
 {
     if (block == 0) {
         throw std::invalid_argument("The read block size must be at least 1");
     }
-    if (block > SIZE_MAX - kept) {
+    if (block > SIZE_MAX - before - AlignedBuffer::kAlignment) {
         throw std::invalid_argument("The read block size is too large");
     }
     return block;
@@ -24,8 +25,9 @@ std::size_t CheckedBlock(std::size_t block, std::size_t kept)
 
 BlockReader::BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer, std::int64_t sourceSize)
     : source_(source)
-    , block_(CheckedBlock(block, kMostKept))
-    , buffer_(new std::uint8_t[block + kMostKept])
+    , block_(CheckedBlock(block, kReadOffset))
+    , buffer_(kReadOffset + block)
+    , data_(buffer_.Data() + kReadOffset)
     , observer_(observer)
     , sourceSize_(sourceSize)
 {}
@@ -36,10 +38,12 @@ std::size_t BlockReader::Refill(std::size_t keep)
     if (observer_ != nullptr && observer_->StopRequested()) {
         throw EStopped();
     }
+    std::uint8_t* const read = buffer_.Data() + kReadOffset;
     if (keep > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + size_ - keep, keep);
+        std::memmove(read - keep, data_ + size_ - keep, keep);
     }
-    const std::size_t got = source_.Read(buffer_.get() + keep, block_);
+    data_ = read - keep;
+    const std::size_t got = source_.Read(read, block_);
     size_ = keep + got;
     total_ += static_cast<std::int64_t>(got);
     if (observer_ != nullptr) {

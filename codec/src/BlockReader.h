@@ -1,11 +1,11 @@
 #pragma once
 // Reads a source in blocks into one fixed buffer, carrying the byte that a block leaves open.
 
+#include "AlignedBuffer.h"
 #include "ByteStreams.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 class BlockReader {
 public:
@@ -15,7 +15,7 @@ public:
     // whether to stop (EStopped).
     BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer = nullptr, std::int64_t sourceSize = -1);
 
-    const std::uint8_t* Data() const { return buffer_.get(); }
+    const std::uint8_t* Data() const { return data_; }
     std::size_t Size() const { return size_; }
     // Bytes taken from the source so far.
     std::int64_t Total() const { return total_; }
@@ -27,10 +27,14 @@ public:
 
 private:
     static constexpr std::size_t kMostKept = 1;
+    // Reads land here, on a boundary the host copies to fastest; kept bytes go just before it.
+    static constexpr std::size_t kReadOffset = 64;
+    static_assert(kMostKept <= kReadOffset);
 
     ByteSource& source_;
     std::size_t block_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    AlignedBuffer buffer_;
+    const std::uint8_t* data_;
     std::size_t size_ = 0;
     std::int64_t total_ = 0;
     WorkObserver* observer_;

@@ -1,6 +1,7 @@
 #include "BlockWriter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -11,7 +12,7 @@ std::size_t CheckedSize(std::size_t block, std::size_t room)
     if (block == 0) {
         throw std::invalid_argument("The write block size must be at least 1");
     }
-    if (block > SIZE_MAX - room) {
+    if (block > SIZE_MAX - room - AlignedBuffer::kAlignment) {
         throw std::invalid_argument("The write block size is too large");
     }
     return block + room;
@@ -21,17 +22,35 @@ std::size_t CheckedSize(std::size_t block, std::size_t room)
 
 BlockWriter::BlockWriter(ByteSink& sink, std::size_t block, std::size_t room)
     : sink_(sink)
-    , buffer_(new std::uint8_t[CheckedSize(block, room)])
-    , end_(buffer_.get())
-    , full_(buffer_.get() + block)
+    , buffer_(CheckedSize(block, room))
+    , end_(buffer_.Data())
+    , full_(buffer_.Data() + block)
 {}
+
+void BlockWriter::FlushBlock()
+{
+    std::uint8_t* const start = buffer_.Data();
+    const std::size_t block = static_cast<std::size_t>(full_ - start);
+    const std::size_t gathered = static_cast<std::size_t>(end_ - start);
+    // Whole blocks only; with a block smaller than room there may be more than one.
+    const std::size_t whole = gathered - gathered % block;
+    try {
+        sink_.Write(start, whole);
+    } catch (...) {
+        end_ = start; // as Flush leaves it: what the sink refused is not offered again
+        throw;
+    }
+    written_ += static_cast<std::int64_t>(whole);
+    std::memmove(start, start + whole, gathered - whole);
+    end_ = start + (gathered - whole);
+}
 
 void BlockWriter::Flush()
 {
-    const std::size_t size = static_cast<std::size_t>(end_ - buffer_.get());
-    end_ = buffer_.get();
+    const std::size_t size = static_cast<std::size_t>(end_ - buffer_.Data());
+    end_ = buffer_.Data();
     if (size > 0) {
-        sink_.Write(buffer_.get(), size);
+        sink_.Write(buffer_.Data(), size);
         written_ += static_cast<std::int64_t>(size);
     }
 }

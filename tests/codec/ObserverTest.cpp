@@ -101,8 +101,9 @@ const Operation kOperations[] = {
      [](std::size_t size) { return RandomPairs(size); }},
 };
 
-// Several read blocks of 64 KiB and a part of one.
-constexpr std::size_t kSourceSize = 5 * 64 * 1024 + 1000;
+// Several read blocks and a part of one.
+constexpr std::size_t kReadBlock = 64 * 1024;
+constexpr std::size_t kSourceSize = 5 * kReadBlock + 1000;
 
 class Observed : public ScratchDirTest, public ::testing::WithParamInterface<std::tuple<Operation, KernelLevel>> {
 protected:
@@ -110,7 +111,7 @@ protected:
     KernelLevel Level() const { return std::get<1>(GetParam()); }
     StreamOptions Options(WorkObserver* observer, std::size_t writeBlock = StreamOptions{}.writeBlock) const
     {
-        return {.writeBlock = writeBlock, .level = Level(), .observer = observer};
+        return {.readBlock = kReadBlock, .writeBlock = writeBlock, .level = Level(), .observer = observer};
     }
 };
 
