@@ -158,6 +158,20 @@ Bytes MixedPlain()
 // Every read and write block size from 1 past the packing step, each paired with another.
 constexpr std::size_t kLargestBlock = 2 * 64 + 3;
 
+// A file is written at offsets that are multiples of the write block: every write but the last
+// is a whole number of blocks.
+::testing::AssertionResult WrittenInWholeBlocks(const MemorySink& sink, std::size_t block)
+{
+    const std::vector<std::size_t>& pieces = sink.Pieces();
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (pieces[i] == 0 || pieces[i] % block != 0) {
+            return ::testing::AssertionFailure()
+                   << "write " << i << " of " << pieces.size() << " gave " << pieces[i] << " bytes";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Streams, EveryBlockSizeGivesTheSameBytes)
 {
     const Bytes plain = MixedPlain();
@@ -174,6 +188,7 @@ TEST(Streams, EveryBlockSizeGivesTheSameBytes)
                 MemorySink packedSink;
                 const StreamSizes packing = PackStream(plainSource, packedSink, options);
                 ASSERT_TRUE(SameBytes(packed, packedSink.Written()));
+                EXPECT_TRUE(WrittenInWholeBlocks(packedSink, options.writeBlock));
                 EXPECT_EQ(packing.read, static_cast<std::int64_t>(plain.size()));
                 EXPECT_EQ(packing.written, static_cast<std::int64_t>(packed.size()));
 
@@ -181,6 +196,7 @@ TEST(Streams, EveryBlockSizeGivesTheSameBytes)
                 MemorySink plainSink;
                 const StreamSizes unpacking = UnpackStream(packedSource, plainSink, options);
                 ASSERT_TRUE(SameBytes(plain, plainSink.Written()));
+                EXPECT_TRUE(WrittenInWholeBlocks(plainSink, options.writeBlock));
                 EXPECT_EQ(unpacking.read, static_cast<std::int64_t>(packed.size()));
                 EXPECT_EQ(unpacking.written, static_cast<std::int64_t>(plain.size()));
             }

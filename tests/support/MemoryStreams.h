@@ -68,12 +68,16 @@ public:
             throw *failure_;
         }
         bytes_.insert(bytes_.end(), data, data + size);
+        pieces_.push_back(size);
     }
 
     const Bytes& Written() const { return bytes_; }
+    // The size of every write taken, in order.
+    const std::vector<std::size_t>& Pieces() const { return pieces_; }
 
 private:
     Bytes bytes_;
+    std::vector<std::size_t> pieces_;
     int writes_ = 0;
     int failFrom_ = -1;
     std::optional<EInOutError> failure_;
