@@ -1,6 +1,7 @@
 // The floor of a file operation, as one process like the packer: reads INPUT to its end, then
 // writes OUTPUT_BYTES of zeros into TARGET (created; it should not exist), both in 1 MiB blocks
-// through read() and write(), which a preload library that slows a file sees.
+// through read() and write(), which a preload library that slows a file sees. The input is read
+// with the same hint as the packer gives (sequential), so that a cold read is no slower here.
 //   io_floor INPUT OUTPUT_BYTES TARGET
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     if (in < 0) {
         return Fail("cannot open", argv[1]);
     }
+    (void)::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     ssize_t got;
     while ((got = ::read(in, buffer, kBlock)) > 0) {}
     if (got < 0) {
