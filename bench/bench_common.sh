@@ -1,5 +1,5 @@
-# Sourced by the benchmarks: the floor of an operation, fresh targets, medians and ratios, and the
-# files of one kind of data.
+# Sourced by the benchmarks: the floor of an operation, the readying of a timed command, medians
+# and ratios, and the files of one kind of data.
 
 # The floor of an operation: io_floor (from the folder $bench_tools) reads the input and writes the
 # output's size into a fresh file, in blocks of 1 MiB, as one process like the packer.

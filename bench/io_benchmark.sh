@@ -14,8 +14,8 @@
 # Each round runs every command once, the two builds (when two) in an order alternating by round, so
 # that all see the same machine load; a time is the median over the rounds, a ratio the median of
 # the ratios within each round. Before each command, untimed, its target is removed and the memory
-# it will write into readied (bench_common.sh's settle). The load average is printed with the table: other work on the
-# machine shows in the times more than in the ratios.
+# it will write into readied (bench_common.sh's settle). The load average is printed with the
+# table: other work on the machine shows in the times more than in the ratios.
 # The tools: the command-line front, make_bench_data and io_floor from $BENCH_BIN (by default
 # build-bench/bin, built here when missing), the preload library from $SLOWIO (by default
 # build-bench's). With $BENCH_BIN_B set to the folder of another build's tools (an older commit,

@@ -10,14 +10,15 @@
 
 class BlockWriter {
 public:
-    // The sink is given the gathered bytes in whole blocks (block >= 1), but for the last piece, so that a file is
-    // written at offsets that are multiples of the block: the host's page cache then keeps it in large pieces. room is
-    // the most that may be stored behind one Reserve; it is kept free beyond the block. A block of 0, or one that with
-    // room passes SIZE_MAX, raises std::invalid_argument before any allocation.
+    // The sink is given the gathered bytes in whole blocks (block >= 1), all but the last piece,
+    // so that a file is written at offsets that are multiples of the block: the host's page cache
+    // then keeps it in large pieces. room is the most that may be stored behind one Reserve; it is
+    // kept free beyond the block. A block of 0, or one that with room passes SIZE_MAX, raises
+    // std::invalid_argument before any allocation.
     BlockWriter(ByteSink& sink, std::size_t block, std::size_t room);
 
-    // Gives a pointer with at least room bytes free behind it, first giving the sink a block when
-    // one is full (below a full block, room bytes are always free).
+    // Gives a pointer with at least room bytes free behind it, first giving the sink the whole
+    // blocks gathered when a block is full (below a full block, room bytes are always free).
     std::uint8_t* Reserve()
     {
         if (end_ >= full_) {
