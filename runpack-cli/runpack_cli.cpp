@@ -12,7 +12,6 @@
 
 #include <fcntl.h>
 #include <getopt.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,114 +96,6 @@ private:
     bool lineOpen_ = false;
     std::int64_t done_ = 0;
     std::chrono::steady_clock::time_point last_{};
-};
-
-// Waits until fd is ready for events or a stop is requested; standard input and output are shared
-// with other processes, so they stay blocking and are waited on before each call instead.
-void WaitFor(int fd, short events, WorkObserver& observer)
-{
-    for (;;) {
-        if (observer.StopRequested()) {
-            throw EStopped();
-        }
-        pollfd fds[2] = {{fd, events, 0}, {observer.StopDescriptor(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, -1);
-        if (ready < 0 && errno != EINTR) {
-            throw EInOutError::FromHostError(errno);
-        }
-        if (observer.StopRequested()) {
-            throw EStopped();
-        }
-        if (ready > 0 && fds[0].revents != 0) {
-            return;
-        }
-    }
-}
-
-bool IsRegular(int fd)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The source read through a descriptor: standard input, or a named file when the target is
-// standard output. It does not close the descriptor.
-class DescriptorSource final : public ByteSource {
-public:
-    DescriptorSource(int fd, WorkObserver& observer)
-        : fd_(fd)
-        , regular_(IsRegular(fd))
-        , observer_(observer)
-    {}
-
-    std::size_t Read(std::uint8_t* data, std::size_t size) override
-    {
-        for (;;) {
-            if (!regular_) {
-                WaitFor(fd_, POLLIN, observer_);
-            }
-            const ssize_t got = ::read(fd_, data, size);
-            if (got >= 0) {
-                return static_cast<std::size_t>(got);
-            }
-            if (errno != EINTR && errno != EAGAIN) {
-                throw EInOutError::FromHostError(errno);
-            }
-        }
-    }
-
-    // What is left of a regular file from where the descriptor stands; -1 for any other kind.
-    std::int64_t Size() const
-    {
-        struct stat info {};
-        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-        if (!regular_ || ::fstat(fd_, &info) != 0 || at < 0) {
-            return -1;
-        }
-        return std::max<std::int64_t>(0, info.st_size - at);
-    }
-
-private:
-    int fd_;
-    bool regular_;
-    WorkObserver& observer_;
-};
-
-// Standard output as the target. A pipe is waited on until it has room: the write then stores at
-// least part of the block at once, and a signal ends the wait for the rest.
-class DescriptorSink final : public ByteSink {
-public:
-    DescriptorSink(int fd, WorkObserver& observer)
-        : fd_(fd)
-        , regular_(IsRegular(fd))
-        , observer_(observer)
-    {}
-
-    void Write(const std::uint8_t* data, std::size_t size) override
-    {
-        while (size > 0) {
-            if (!regular_) {
-                WaitFor(fd_, POLLOUT, observer_);
-            }
-            const ssize_t put = ::write(fd_, data, size);
-            if (put < 0) {
-                if (errno != EINTR && errno != EAGAIN) {
-                    throw EInOutError::FromHostError(errno);
-                }
-                continue;
-            }
-            if (put == 0) {
-                throw EInOutError::DiskFull();
-            }
-            data += put;
-            size -= static_cast<std::size_t>(put);
-        }
-    }
-
-private:
-    int fd_;
-    bool regular_;
-    WorkObserver& observer_;
 };
 
 // A named source opened here, for the work into standard output. A pipe is opened without
@@ -449,13 +340,12 @@ std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdou
         if (!sourceIsStdin) {
             opened.emplace(settings.source);
         }
-        DescriptorSource source(opened ? opened->Descriptor() : STDIN_FILENO, observer);
-        DescriptorSink sink(STDOUT_FILENO, observer);
-        options.sourceSize = source.Size();
-        const StreamSizes sizes =
-            settings.pack ? PackStream(source, sink, options) : UnpackStream(source, sink, options);
+        const int source = opened ? opened->Descriptor() : STDIN_FILENO;
         if (settings.pack) {
-            report = SizesText(sizes.written, sizes.read);
+            const PackSizes sizes = PackDescriptors(source, STDOUT_FILENO, options);
+            report = SizesText(sizes.packed, sizes.plain);
+        } else {
+            UnpackDescriptors(source, STDOUT_FILENO, options);
         }
     } else {
         // The file operations reopen standard input by name: a pipe or a terminal is the same one.

@@ -67,6 +67,16 @@ void UnpackFile(const std::string& packedName, const std::string& targetName, Ke
 // The same with every choice of options, as for PackFile.
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options);
 
+// The same between two descriptors that the caller opened and keeps, such as standard input and
+// output: neither is closed, nor are their flags changed (a blocking pipe shared with other
+// processes stays blocking). With an observer, each read or write of a descriptor that is not a
+// regular file first waits until it is ready or a stop is requested, and a stop raises EStopped;
+// what was written stays written, as nothing here can be removed. The progress's total is what is
+// left of a regular source from where its descriptor stands. Raises EInOutError as the streams of
+// CodecCore.h do.
+PackSizes PackDescriptors(int source, int target, const StreamOptions& options = {});
+void UnpackDescriptors(int source, int target, const StreamOptions& options = {});
+
 // Sets SIGPIPE and SIGXFSZ to be ignored for the whole process, so that such writes fail with
 // their EInOutError instead of ending it.
 void IgnoreWriteSignals();

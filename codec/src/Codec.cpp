@@ -82,7 +82,27 @@ StreamSizes Transfer(const std::string& sourceName, const std::string& targetNam
     throw EStopped();
 }
 
+// The stream between two borrowed descriptors; the names are what their errors are raised for.
+StreamSizes BetweenDescriptors(int sourceFd, int targetFd, StreamOptions options, Stream stream)
+{
+    CodecFile source = CodecFile::Borrow(sourceFd, "-", options.observer);
+    CodecFile target = CodecFile::Borrow(targetFd, "-", options.observer);
+    options.sourceSize = source.Size();
+    return stream(source, target, options);
+}
+
 } // namespace
+
+PackSizes PackDescriptors(int source, int target, const StreamOptions& options)
+{
+    const StreamSizes sizes = BetweenDescriptors(source, target, options, PackStream);
+    return {sizes.written, sizes.read};
+}
+
+void UnpackDescriptors(int source, int target, const StreamOptions& options)
+{
+    BetweenDescriptors(source, target, options, UnpackStream);
+}
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
 {

@@ -3,6 +3,7 @@
 #include "EInOutError.h"
 #include "EStopped.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -163,6 +164,19 @@ CodecFile CodecFile::OpenForWriting(const std::string& name, WorkObserver* obser
     return file;
 }
 
+CodecFile CodecFile::Borrow(int fd, const std::string& name, WorkObserver* observer)
+{
+    CodecFile file(fd, name, observer);
+    file.owned_ = false;
+    file.waitBefore_ = observer != nullptr && !file.regular_;
+    if (file.regular_) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        file.size_ = at < 0 ? -1 : std::max<std::int64_t>(0, file.size_ - at);
+        file.regular_ = at >= 0;
+    }
+    return file;
+}
+
 CodecFile::CodecFile(CodecFile&& other) noexcept
     : fd_(other.fd_)
     , name_(std::move(other.name_))
@@ -171,13 +185,15 @@ CodecFile::CodecFile(CodecFile&& other) noexcept
     , regular_(other.regular_)
     , size_(other.size_)
     , observer_(other.observer_)
+    , owned_(other.owned_)
+    , waitBefore_(other.waitBefore_)
 {
     other.fd_ = -1;
 }
 
 CodecFile::~CodecFile()
 {
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && owned_) {
         ::close(fd_); // only reached on a failure path, where the first error is the one raised
     }
 }
@@ -251,6 +267,9 @@ void CodecFile::WaitFor(short events)
 std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size)
 {
     for (;;) {
+        if (waitBefore_) {
+            WaitFor(POLLIN);
+        }
         const ssize_t got = ::read(fd_, data, size);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
@@ -266,6 +285,9 @@ std::size_t CodecFile::Read(std::uint8_t* data, std::size_t size)
 void CodecFile::Write(const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
+        if (waitBefore_) {
+            WaitFor(POLLOUT);
+        }
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0) {
             if (errno == EAGAIN && observer_ != nullptr) {
@@ -289,6 +311,9 @@ void CodecFile::Close()
 {
     const int fd = fd_;
     fd_ = -1;
+    if (!owned_) {
+        return;
+    }
     // Linux releases the descriptor even when close reports EINTR, so it is never retried.
     if (::close(fd) != 0 && errno != EINTR) {
         RaiseHostError(errno, name_);

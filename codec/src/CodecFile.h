@@ -25,6 +25,11 @@ public:
     // is not the file being read, then calls Truncate. With an observer, a pipe with no reader is
     // tried again until a reader comes.
     static CodecFile OpenForWriting(const std::string& name, WorkObserver* observer = nullptr);
+    // A descriptor that the caller opened and keeps (standard input or output, say): it is never
+    // closed here and its flags are left alone, so a blocking pipe shared with other processes
+    // stays blocking; with an observer, each read or write of one that is not a regular file
+    // first waits until it is ready or a stop is requested. name is what errors are raised for.
+    static CodecFile Borrow(int fd, const std::string& name, WorkObserver* observer = nullptr);
 
     CodecFile(CodecFile&& other) noexcept;
     CodecFile& operator=(CodecFile&&) = delete;
@@ -42,7 +47,8 @@ public:
     void AdviseSequential();
     // Whether this is a regular file (not a pipe, a device or a socket).
     bool IsRegular() const { return regular_; }
-    // The size of a regular file when it was opened; -1 for any other kind.
+    // The size of a regular file when it was opened, less where a borrowed descriptor stood then;
+    // -1 for any other kind.
     std::int64_t Size() const { return regular_ ? size_ : -1; }
     // Removes name when it is a regular file and still this one (same device and inode); a name
     // that now leads elsewhere, or to no regular file, is left alone. A file that other names
@@ -53,7 +59,8 @@ public:
     std::size_t Read(std::uint8_t* data, std::size_t size) override;
     // Writes all size bytes, or raises.
     void Write(const std::uint8_t* data, std::size_t size) override;
-    // Closes the file, raising when the host reports that the close failed.
+    // Closes the file, raising when the host reports that the close failed; a borrowed
+    // descriptor stays open.
     void Close();
 
 private:
@@ -69,4 +76,6 @@ private:
     bool regular_;
     std::int64_t size_;
     WorkObserver* observer_;
+    bool owned_ = true;
+    bool waitBefore_ = false;
 };

@@ -327,4 +327,64 @@ INSTANTIATE_TEST_SUITE_P(Levels, StalledPipe,
                                     std::string(KernelLevelName(std::get<1>(info.param)));
                          });
 
+// Descriptors the caller keeps (standard input and output): the work starts where the source
+// stands, and neither descriptor is closed or made non-blocking, whether the work ends or stops.
+class Borrowed : public ScratchDirTest {
+protected:
+    static bool OpenAndBlocking(int fd)
+    {
+        return ::fcntl(fd, F_GETFD) != -1 && (::fcntl(fd, F_GETFL) & O_NONBLOCK) == 0;
+    }
+};
+
+TEST_F(Borrowed, PackStartsWhereTheSourceStandsAndKeepsBothDescriptors)
+{
+    const Bytes plain = kOperations[0].makeSource(kSourceSize);
+    WriteBytes(Path("source"), plain);
+    const int source = ::open(Path("source").c_str(), O_RDONLY | O_CLOEXEC);
+    const int target = ::open(Path("target").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(source, 0);
+    ASSERT_GE(target, 0);
+    ASSERT_EQ(::lseek(source, 3, SEEK_SET), 3);
+    const Bytes rest(plain.begin() + 3, plain.end());
+
+    Recorder recorder;
+    const PackSizes sizes = PackDescriptors(source, target, {.observer = &recorder});
+    EXPECT_TRUE(OpenAndBlocking(source));
+    EXPECT_TRUE(OpenAndBlocking(target));
+    ::close(source);
+    ::close(target);
+    EXPECT_EQ(sizes.plain, static_cast<std::int64_t>(rest.size()));
+    ASSERT_FALSE(recorder.reports.empty());
+    EXPECT_EQ(recorder.reports.back(), std::make_pair(sizes.plain, sizes.plain));
+    EXPECT_TRUE(SameBytes(reference::Pack(rest), ReadBytes(Path("target"))));
+}
+
+TEST_F(Borrowed, StopWakesABlockingPipeAndLeavesItBlocking)
+{
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(pipe[1], "aaaa", 4), 4); // then nothing, the writer still there
+    const int target = ::open(Path("target").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(target, 0);
+
+    WaitObserver observer(true);
+    auto work = std::async(std::launch::async, [&] { UnpackDescriptors(pipe[0], target, {.observer = &observer}); });
+    const ScopeExit stopAll([&] {
+        observer.Request();
+        if (work.valid()) {
+            (void)work.wait_for(kWakeBound);
+        }
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        ::close(target);
+    });
+    ASSERT_EQ(work.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "did not wait";
+    observer.Request();
+    ASSERT_EQ(work.wait_for(kWakeBound), std::future_status::ready) << "the stop did not wake the wait";
+    EXPECT_THROW(work.get(), EStopped);
+    EXPECT_TRUE(OpenAndBlocking(pipe[0]));
+    EXPECT_TRUE(OpenAndBlocking(target));
+}
+
 } // namespace
