@@ -98,16 +98,16 @@ void RaiseHostError(int err, const std::string& name)
     throw EInOutError::FromHostError(err);
 }
 
-CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer)
+CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer, bool owned)
     : fd_(fd)
     , name_(name)
     , observer_(observer)
+    , owned_(owned)
 {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         const int err = errno;
-        ::close(fd_);
-        fd_ = -1;
+        CloseIfOwned();
         RaiseHostError(err, name_);
     }
     device_ = info.st_dev;
@@ -116,8 +116,7 @@ CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer)
     size_ = static_cast<std::int64_t>(info.st_size);
     if (S_ISDIR(info.st_mode)) {
         // Reading a folder would only fail later, after the target was created.
-        ::close(fd_);
-        fd_ = -1;
+        CloseIfOwned();
         RaiseHostError(EISDIR, name_);
     }
 }
@@ -166,8 +165,7 @@ CodecFile CodecFile::OpenForWriting(const std::string& name, WorkObserver* obser
 
 CodecFile CodecFile::Borrow(int fd, const std::string& name, WorkObserver* observer)
 {
-    CodecFile file(fd, name, observer);
-    file.owned_ = false;
+    CodecFile file(fd, name, observer, false);
     file.waitBefore_ = observer != nullptr && !file.regular_;
     if (file.regular_) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -193,9 +191,15 @@ CodecFile::CodecFile(CodecFile&& other) noexcept
 
 CodecFile::~CodecFile()
 {
+    CloseIfOwned(); // only closes on a failure path, where the first error is the one raised
+}
+
+void CodecFile::CloseIfOwned() noexcept
+{
     if (fd_ >= 0 && owned_) {
-        ::close(fd_); // only reached on a failure path, where the first error is the one raised
+        ::close(fd_);
     }
+    fd_ = -1;
 }
 
 bool CodecFile::IsSameFileAs(const CodecFile& other) const

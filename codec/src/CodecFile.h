@@ -64,7 +64,9 @@ public:
     void Close();
 
 private:
-    CodecFile(int fd, const std::string& name, WorkObserver* observer);
+    CodecFile(int fd, const std::string& name, WorkObserver* observer, bool owned = true);
+    // Closes the descriptor without a word when it is this file's own; forgets it either way.
+    void CloseIfOwned() noexcept;
 
     // Waits until the descriptor is ready for events or a stop is requested (EStopped).
     void WaitFor(short events);
@@ -76,6 +78,6 @@ private:
     bool regular_;
     std::int64_t size_;
     WorkObserver* observer_;
-    bool owned_ = true;
+    bool owned_;
     bool waitBefore_ = false;
 };

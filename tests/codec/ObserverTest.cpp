@@ -360,6 +360,19 @@ TEST_F(Borrowed, PackStartsWhereTheSourceStandsAndKeepsBothDescriptors)
     EXPECT_TRUE(SameBytes(reference::Pack(rest), ReadBytes(Path("target"))));
 }
 
+TEST_F(Borrowed, AFolderIsRefusedAndKeptOpen)
+{
+    const int folder = ::open(Path("").c_str(), O_RDONLY | O_CLOEXEC);
+    const int target = ::open(Path("target").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(folder, 0);
+    ASSERT_GE(target, 0);
+    EXPECT_THROW(PackDescriptors(folder, target), EInOutError);
+    EXPECT_TRUE(OpenAndBlocking(folder));
+    EXPECT_TRUE(OpenAndBlocking(target));
+    ::close(folder);
+    ::close(target);
+}
+
 TEST_F(Borrowed, StopWakesABlockingPipeAndLeavesItBlocking)
 {
     int pipe[2];
