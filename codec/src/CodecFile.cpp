@@ -168,9 +168,9 @@ CodecFile CodecFile::Borrow(int fd, const std::string& name, WorkObserver* obser
     CodecFile file(fd, name, observer, false);
     file.waitBefore_ = observer != nullptr && !file.regular_;
     if (file.regular_) {
+        // What is left from where the caller's reads stand; unknown (-1) if that cannot be told.
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         file.size_ = at < 0 ? -1 : std::max<std::int64_t>(0, file.size_ - at);
-        file.regular_ = at >= 0;
     }
     return file;
 }

@@ -48,7 +48,7 @@ public:
     // Whether this is a regular file (not a pipe, a device or a socket).
     bool IsRegular() const { return regular_; }
     // The size of a regular file when it was opened, less where a borrowed descriptor stood then;
-    // -1 for any other kind.
+    // -1 for any other kind, or when that cannot be told.
     std::int64_t Size() const { return regular_ ? size_ : -1; }
     // Removes name when it is a regular file and still this one (same device and inode); a name
     // that now leads elsewhere, or to no regular file, is left alone. A file that other names
