@@ -3,16 +3,11 @@
 #include "DesignLoader.h"
 #include "EAbort.h"
 #include "ErrorBox.h"
-#include "ErrorBoxText.h"
-#include "FormOwner.h"
 #include "LongWorkRun.h"
-#include "ProgramTitle.h"
 #include "RefusedInput.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -40,28 +35,13 @@ TForm::TForm(QWidget* parent)
 
 TForm::~TForm() = default;
 
-void TForm::SetOwner(FormOwner* owner)
-{
-    owner_ = owner;
-}
-
-FormOwner* TForm::Owner() const
-{
-    return owner_;
-}
-
-QJsonObject TForm::ReadDesign(const QString& path)
-{
-    return DesignLoader::Read(path);
-}
-
 void TForm::Create(const QString& designPath)
 {
     const QScreen* screen = this->screen();
     if (!screen) {
         throw std::runtime_error("No screen to show a form on");
     }
-    ApplyDesign(ReadDesign(designPath), screen->logicalDotsPerInchY());
+    ApplyDesign(DesignLoader::Read(designPath), screen->logicalDotsPerInchY());
     RunCreationHandler();
 }
 
@@ -100,25 +80,13 @@ void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
             throw std::logic_error("The handler " + handler.methodSignature().toStdString() + " could not be called");
         }
     } catch (const EAbort&) { // NOLINT(bugprone-empty-catch): stopped by the user, nothing to show
-    } catch (const std::exception& error) {
-        ReportException(error);
     } catch (...) {
-        ReportException(std::runtime_error("Unknown exception"));
+        ShowErrorBox(std::current_exception());
     }
     // Controls that refused input during the handler's long work take it again only now, once its
     // result or its error box has been seen.
     if (--handlerDepth_ == 0) {
         refusedInput_.reset();
-    }
-}
-
-void TForm::ReportException(const std::exception& error)
-{
-    if (owner_) {
-        owner_->ShowException(error);
-    } else {
-        ShowErrorBox(ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()),
-                     ErrorBoxText(error.what()));
     }
 }
 
@@ -223,7 +191,7 @@ void TForm::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
-    if (event->isAccepted() && owner_) {
-        owner_->FormClosed(this);
+    if (event->isAccepted()) {
+        emit Closed();
     }
 }
