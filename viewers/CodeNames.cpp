@@ -76,7 +76,8 @@ QString CodeDescription(unsigned char code)
 
 QString ReadableCharacter(unsigned char code)
 {
-    return SpokenCharacter(DecodeCp1250(code));
+    // An unassigned code's stand-in is a C1 control, which would be read as that control's name.
+    return IsAssignedInCp1250(code) ? SpokenCharacter(DecodeCp1250(code)) : QStringLiteral("unassigned");
 }
 
 QString CodeHint(unsigned char code)

@@ -21,7 +21,8 @@ QString CodeName(unsigned char code);
 // 1250 leaves unassigned says so in place of a name: "U+0081 (unassigned in code page 1250)".
 QString CodeDescription(unsigned char code);
 
-// The character as a person reads it (SpokenCharacter): "Š", "HT", "NBSP".
+// The character as a person reads it (SpokenCharacter): "Š", "HT", "NBSP"; "unassigned" for a code
+// that code page 1250 leaves unassigned.
 QString ReadableCharacter(unsigned char code);
 
 // The character, the code in decimal and hexadecimal, and the description:
@@ -29,5 +30,5 @@ QString ReadableCharacter(unsigned char code);
 QString CodeHint(unsigned char code);
 
 // A code as a screen reader says its cell: the character and its decimal value, "A, 65", "á, 225",
-// "NUL, 0", "HT, 9", "SP, 32", "HOP, 129".
+// "NUL, 0", "HT, 9", "SP, 32", "unassigned, 129".
 QString SpokenCode(unsigned char code);
