@@ -4,7 +4,7 @@
 #include "AccessibleGrid.h"
 #include "CellToolTip.h"
 #include "CodeCells.h"
-#include "CodeNames.h"
+#include "CodeDescriptions.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
 
@@ -33,7 +33,7 @@ std::unique_ptr<TStringGrid> MakeCodeGrid()
     for (const auto& [place, text] : texts) {
         grid->SetCell(place.x(), place.y(), text);
     }
-    ShowCodes(*grid);
+    InstallCodeCells(*grid);
     return grid;
 }
 

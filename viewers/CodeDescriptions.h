@@ -1,13 +1,9 @@
 #pragma once
 #include <QString>
 
-// What a single-byte code is, told beside its cell and to a screen reader: the character that code
-// page 1250 gives it (DecodeCp1250), by its Unicode code point and name.
-
-// The character's Unicode name from ICU, its alias where ICU gives one instead; a control character,
-// which Unicode names by aliases only, by its first alias of the control kind ("CHARACTER
-// TABULATION"). Empty for a code point without either.
-QString UnicodeName(char32_t codePoint);
+// What a single-byte code is, told beside its cell, in its context menu and to a screen reader:
+// the character that code page 1250 gives it (DecodeCp1250), by its Unicode code point and name
+// (UnicodeNames.h). A new way of telling a code goes here, its number written by FormatCode.
 
 // The code point of a code's character: "U+0160" for 138.
 QString CodePointText(unsigned char code);
