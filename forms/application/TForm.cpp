@@ -71,7 +71,7 @@ void TForm::RunCreationHandler()
 void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
 {
     // Input is swallowed meanwhile, but an assistive tool presses a button without any event.
-    if (longWork_ != nullptr) {
+    if (longWorkRun_ != nullptr) {
         return;
     }
     ++handlerDepth_;
@@ -151,9 +151,9 @@ WindowPlacement TForm::PlaceOnScreen(const QMargins& frame) const
     return PlaceWindow(QRect(designedPlace_, OuterSize()), frame, screen ? screen->availableGeometry() : QRect());
 }
 
-void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
+void TForm::RunOffThread(const std::function<void(TLongWork&)>& job)
 {
-    if (longWork_ != nullptr) {
+    if (longWorkRun_ != nullptr) {
         throw std::logic_error("Long work is already running on this form");
     }
     LongWorkRun run(*this, scale_);
@@ -162,15 +162,15 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     }
     bool closeNow = false;
     {
-        longWork_ = &run;
+        longWorkRun_ = &run;
         const auto over = qScopeGuard([this] {
-            longWork_ = nullptr;
+            longWorkRun_ = nullptr;
             // Work run by a handler: the guard gives input back once the handler is over.
             if (handlerDepth_ == 0) {
                 refusedInput_.reset();
             }
         });
-        closeNow = run.Run(work);
+        closeNow = run.Run(job);
     }
     if (closeNow) {
         close();
@@ -185,9 +185,9 @@ void TForm::RaiseAbort()
 
 void TForm::closeEvent(QCloseEvent* event)
 {
-    if (longWork_ != nullptr) {
+    if (longWorkRun_ != nullptr) {
         event->ignore();
-        longWork_->StopAndClose();
+        longWorkRun_->StopAndClose();
         return;
     }
     QWidget::closeEvent(event);

@@ -52,7 +52,7 @@ public:
     // silent. While long work runs, no handler is called.
     void CallHandler(const QMetaMethod& handler, QObject* sender);
 
-    // For a handler's long work: runs work(TLongWork&) on a thread of its own and gives back what
+    // For a handler's long work: runs job(TLongWork& work) on a thread of its own and gives back what
     // it returns, or raises here what it raised (std::exception_ptr carries it), so the handler
     // reads as if it did the work itself. Meanwhile the window paints and answers the desktop but
     // its controls take no input; after TProgressWindow::kShowAfterMs a progress window shows
@@ -65,8 +65,8 @@ public:
     // Closing the form, or SIGTERM, SIGINT or SIGHUP (unless ignored when the program started), also stops it: the form
     // hides at once, the work is waited for however long its last call takes (it removes what it half made), then the
     // form closes and EAbort is raised. A program stopped so ends as when its window is closed, with status 0.
-    template <class Stopped, class Work>
-    auto RunLongWork(Work&& work);
+    template <class Stopped, class Job>
+    auto RunLongWork(Job&& job);
 
     // The widget that holds the controls at their design places, inside the form's scroll area.
     QWidget* ClientArea() const;
@@ -90,7 +90,7 @@ private:
     void FitOuterSizeToFrame();
     // The outer size and place as they fit the available area of the form's screen.
     WindowPlacement PlaceOnScreen(const QMargins& frame) const;
-    void RunOffThread(const std::function<void(TLongWork&)>& work);
+    void RunOffThread(const std::function<void(TLongWork&)>& job);
     // Raises EAbort, which the program's headers need not see.
     [[noreturn]] static void RaiseAbort();
 
@@ -102,23 +102,23 @@ private:
     bool outerSizeFitted_ = false;
     QMetaMethod creationHandler_;
     // While long work runs.
-    LongWorkRun* longWork_ = nullptr;
+    LongWorkRun* longWorkRun_ = nullptr;
     // From a handler's long work until the handler is over.
     std::unique_ptr<RefusedInput> refusedInput_;
     int handlerDepth_ = 0;
 };
 
-template <class Stopped, class Work>
-auto TForm::RunLongWork(Work&& work)
+template <class Stopped, class Job>
+auto TForm::RunLongWork(Job&& job)
 {
-    using Result = std::invoke_result_t<Work&, TLongWork&>;
-    const auto stoppable = [&](TLongWork& state) -> Result {
+    using Result = std::invoke_result_t<Job&, TLongWork&>;
+    const auto stoppable = [&](TLongWork& work) -> Result {
         try {
-            return work(state);
+            return job(work);
         } catch (const Stopped&) {
             RaiseAbort();
         } catch (...) {
-            if (state.StopRequested()) {
+            if (work.StopRequested()) {
                 RaiseAbort();
             }
             throw;
@@ -128,7 +128,7 @@ auto TForm::RunLongWork(Work&& work)
         RunOffThread(stoppable);
     } else {
         std::optional<Result> result;
-        RunOffThread([&](TLongWork& state) { result.emplace(stoppable(state)); });
+        RunOffThread([&](TLongWork& work) { result.emplace(stoppable(work)); });
         return std::move(*result);
     }
 }
