@@ -8,9 +8,12 @@
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -115,19 +118,22 @@ QSize TForm::OuterSize() const
     return scale_.Apply(designedOuterSize_);
 }
 
-bool TForm::event(QEvent* event)
+void TForm::showEvent(QShowEvent* event)
 {
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-        FitOuterSizeToFrame();
-        break;
-    default:
-        break;
-    }
-    return handled;
+    QWidget::showEvent(event);
+    FitOuterSizeToFrame();
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FitOuterSizeToFrame();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitOuterSizeToFrame();
 }
 
 void TForm::FitOuterSizeToFrame()

@@ -82,7 +82,11 @@ signals:
     void Closed();
 
 protected:
-    bool event(QEvent* event) override;
+    // Once shown, moved or resized where the platform reports the frame, the form fits its designed
+    // outer size to it (FitOuterSizeToFrame).
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A close that the form accepts is told by Closed; during long work it stops the work.
     void closeEvent(QCloseEvent* event) override;
 
