@@ -38,7 +38,7 @@ TForm::TForm(QWidget* parent)
 
 TForm::~TForm() = default;
 
-void TForm::Create(const QString& designPath)
+void TForm::CreateFromDesign(const QString& designPath)
 {
     const QScreen* screen = this->screen();
     if (!screen) {

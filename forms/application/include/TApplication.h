@@ -59,5 +59,5 @@ void TApplication::CreateForm(Form*& reference)
     auto* form = new Form();
     reference = form;
     AddForm(form);
-    form->Create(QStringLiteral(":/") + QString::fromLatin1(Form::staticMetaObject.className()).toUpper());
+    form->CreateFromDesign(QStringLiteral(":/") + QString::fromLatin1(Form::staticMetaObject.className()).toUpper());
 }

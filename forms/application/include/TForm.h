@@ -39,7 +39,7 @@ public:
 
     // What TApplication::CreateForm does after construction: apply the design at path for the
     // resolution of the form's screen, then run the creation handler inside the guard.
-    void Create(const QString& designPath);
+    void CreateFromDesign(const QString& designPath);
 
     // Builds and binds the controls of design as they come out on a screen of logicalDpi.
     void ApplyDesign(const QJsonObject& design, double logicalDpi);
