@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
+#include "CellTexts.h"
 #include "CodeCells.h"
-#include "CodeText.h"
 
 #include <QPoint>
 
@@ -25,7 +25,7 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::FormCreate(QObject* /*Sender*/)
 {
-    ShowCodes(*StringGrid1);
+    InstallCodeCells(*StringGrid1);
     // Down column 0 the first code of each row, across row 0 the last digit, then every code.
     for (int first = 0; first < kCodeCount; first += kCodesPerRow) {
         StringGrid1->SetCell(0, CellOfCode(*StringGrid1, first).y(), DecimalText(first));

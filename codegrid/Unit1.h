@@ -13,7 +13,7 @@ public:
 
     TStringGrid* StringGrid1 = nullptr;
 
-    // Makes StringGrid1 a table of codes that tells each code's character (ShowCodes) and fills
+    // Makes StringGrid1 a table of codes that tells each code's character (InstallCodeCells) and fills
     // it: the labels of column 0 top to bottom, the labels of row 0 left to right,
     // then the codes row by row, each row left to right.
     Q_INVOKABLE void FormCreate(QObject* Sender);

@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
+#include "CellTexts.h"
 #include "CodeCells.h"
-#include "CodeText.h"
 
 TForm1* Form1 = nullptr;
 
@@ -11,7 +11,7 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::ASCII(QObject* /*Sender*/)
 {
-    ShowCodes(*StringGrid1);
+    InstallCodeCells(*StringGrid1);
     for (int code = 0; code < kCodeCount; ++code) {
         StringGrid1->SetCell(0, code, DecimalText(code));
         StringGrid1->SetCell(1, code, OneCharacterText(code));

@@ -13,7 +13,7 @@ public:
 
     TStringGrid* StringGrid1 = nullptr;
 
-    // Makes StringGrid1 a table of codes that tells each code's character (ShowCodes) and fills
+    // Makes StringGrid1 a table of codes that tells each code's character (InstallCodeCells) and fills
     // it: for each code in increasing order, its decimal number in column 0 and
     // then its character in column 1 of the code's row.
     Q_INVOKABLE void ASCII(QObject* Sender);

@@ -1,6 +1,6 @@
 #include "CodeCells.h"
 
-#include "CodeNames.h"
+#include "CodeDescriptions.h"
 #include "TStringGrid.h"
 
 #include <QMenu>
@@ -73,7 +73,7 @@ bool CodeCells::Matches(const CellData& cell, const QString& typed) const
     return CodeOf(cell) == typed.toInt();
 }
 
-void ShowCodes(TStringGrid& grid)
+void InstallCodeCells(TStringGrid& grid)
 {
     grid.SetCellSource(std::make_unique<CodeCells>());
     QObject::connect(&grid, &TStringGrid::ContextMenuOpening, &grid,

@@ -1,9 +1,23 @@
 #pragma once
-// Reads a form's design (see TForm.h for its keys) and builds it on the form: the form's font and
-// scale, its own settings, and its controls, each bound to the form's member of its name, its
-// events to the form's handlers, its links to other controls, the tab order. Anything in the
-// design that the form or a control does not declare is an error (std::runtime_error naming it).
-// In two steps, so that the form can place itself between them: ApplyFont, then Build.
+// Reads a form's design and builds it on the form: the form's font and scale, its own settings,
+// and its controls, each bound to the form's member of its name, its events to the form's
+// handlers, its links to other controls, the tab order. In two steps, so that the form can place
+// itself between them: ApplyFont, then Build. A design is a JSON object:
+//   { "Name", "Caption", "Left", "Top", "Width", "Height" (outer size and place of the window),
+//     "Font": { "Name", "Height" (text height in pixels at 96 dpi) }, "OnCreate": handler,
+//     "Controls": [ { "Class", "Name", "Left", "Top", "Width", "Height", "TabOrder", "Font",
+//                     "On<Event>": handler, any other key: a Q_PROPERTY of the control } ] }
+// The derived form declares each control as Q_PROPERTY(TButton* Button1 MEMBER Button1), which
+// its "Name" binds, and each handler as Q_INVOKABLE void Name(QObject* Sender); "On<Event>" binds
+// the control's signal <Event>, which takes (QObject* Sender), to the handler named. A property
+// that holds a control (a label's FocusControl) takes the Name of another control of the design,
+// set once every control is built. A TStaticText sizes itself to its text, so a design's
+// Width/Height for it only records the designer's size. Anything in the design that the form or a
+// control does not declare is an error (std::runtime_error naming it), as is a missing or
+// malformed design.
+// A control with pixel measures of its own (a grid's cells) declares
+// Q_INVOKABLE void ChangeScale(int numerator, int denominator), which the loader calls with the
+// form's scale after the control's design settings are applied.
 
 #include "FormScale.h"
 

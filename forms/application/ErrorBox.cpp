@@ -1,14 +1,20 @@
 #include "ErrorBox.h"
 
 #include "DialogPlacement.h"
+#include "ErrorBoxText.h"
+#include "ProgramTitle.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QList>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+
+#include <string>
 
 namespace {
 
@@ -50,10 +56,27 @@ private:
     QPointer<QWidget> over_;
 };
 
+std::string MessageOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return caught.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
 } // namespace
 
-void ShowErrorBox(const QString& title, const QString& text)
+QString ErrorBoxTitle()
 {
+    return ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system());
+}
+
+void ShowErrorBox(const std::exception_ptr& error)
+{
+    const QString text = ErrorBoxText(MessageOf(error));
     const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QList<QPointer<QWidget>> disabled;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -64,7 +87,7 @@ void ShowErrorBox(const QString& title, const QString& text)
     }
 
     // No parent: a box owned by one of the windows just disabled would be disabled with it.
-    ErrorMessageBox box(title, text, previouslyActive);
+    ErrorMessageBox box(ErrorBoxTitle(), text, previouslyActive);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 

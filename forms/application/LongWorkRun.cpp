@@ -46,21 +46,21 @@ bool IsInput(const QEvent* event)
 
 LongWorkRun::LongWorkRun(QWidget& form, const FormScale& scale)
     : form_(form)
-    , progress_(&form, scale, state_)
+    , progress_(&form, scale, work_)
 {
     connect(&stopSignals_, &TStopSignals::Received, this, &LongWorkRun::StopAndClose);
 }
 
 LongWorkRun::~LongWorkRun() = default;
 
-bool LongWorkRun::Run(const std::function<void(TLongWork&)>& work)
+bool LongWorkRun::Run(const std::function<void(TLongWork&)>& job)
 {
     QEventLoop loop;
     std::exception_ptr failure;
     std::atomic<bool> finished = false;
     std::thread worker([&] {
         try {
-            work(state_);
+            job(work_);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -74,7 +74,7 @@ bool LongWorkRun::Run(const std::function<void(TLongWork&)>& work)
     if (!finished) {
         // The application is ending (its loop was told to quit): the work stops and cleans up
         // rather than holding the window's thread in the join below.
-        state_.Request();
+        work_.Request();
     }
     qApp->removeEventFilter(this);
     worker.join();
@@ -93,7 +93,7 @@ void LongWorkRun::StopAndClose()
         return;
     }
     closeAfterWork_ = true;
-    state_.Request();
+    work_.Request();
     // The user sees the window go at once; the program ends once the work has cleaned up.
     progress_.Hide();
     form_.hide();

@@ -23,10 +23,10 @@ public:
     LongWorkRun(QWidget& form, const FormScale& scale);
     ~LongWorkRun() override;
 
-    // Runs work on a thread of its own and returns once it has ended, however long a stopped work
+    // Runs job on a thread of its own and returns once it has ended, however long a stopped work
     // takes to remove what it half made. True when the form is to close now (it was closed, or a
     // stop signal came); otherwise raises what the work raised.
-    bool Run(const std::function<void(TLongWork&)>& work);
+    bool Run(const std::function<void(TLongWork&)>& job);
 
     // Closing the form, or a stop signal: the work is asked to stop, and the form and the progress
     // window go at once; the form closes once the work is over.
@@ -37,7 +37,7 @@ protected:
 
 private:
     QWidget& form_;
-    TLongWork state_;
+    TLongWork work_;
     TStopSignals stopSignals_;
     TProgressWindow progress_;
     bool closeAfterWork_ = false;

@@ -3,9 +3,6 @@
 #include "AccessibleControls.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
-#include "ErrorBoxText.h"
-#include "FormOwnerCalls.h"
-#include "ProgramTitle.h"
 
 #include <QFont>
 #include <QIcon>
@@ -16,8 +13,8 @@
 #include <QTranslator>
 #include <QtGlobal>
 
+#include <exception>
 #include <stdexcept>
-#include <string>
 
 TApplication* Application = nullptr;
 
@@ -44,14 +41,11 @@ int& BeforeQApplication(int& argc, char** argv)
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeQApplication(argc, argv), argv)
-    , formOwner_(std::make_unique<FormOwnerCalls>([this](const std::exception& error) { ShowException(error); },
-                                                  [this](TForm* form) { FormClosed(form); }))
 {
     if (Application) {
         throw std::logic_error("There is already an application object");
     }
     Application = this;
-    title_ = ProgramTitle(applicationFilePath(), QLocale::system());
     // The loop ends with the main form, not with whichever window happens to close last.
     setQuitOnLastWindowClosed(false);
     // Assistive technologies see every string grid as a table of cells.
@@ -98,7 +92,11 @@ void TApplication::AddForm(TForm* form)
         terminated_ = false;
     }
     forms_.append(form);
-    form->SetOwner(formOwner_.get());
+    connect(form, &TForm::Closed, this, [this, form] {
+        if (form == MainForm()) {
+            Terminate();
+        }
+    });
 }
 
 void TApplication::Run()
@@ -127,11 +125,6 @@ void TApplication::Terminate()
     exit(0);
 }
 
-bool TApplication::Terminated() const
-{
-    return terminated_;
-}
-
 TForm* TApplication::MainForm() const
 {
     for (const QPointer<TForm>& form : forms_) {
@@ -142,39 +135,15 @@ TForm* TApplication::MainForm() const
     return nullptr;
 }
 
-QString TApplication::Title() const
-{
-    return title_;
-}
-
-void TApplication::ShowException(const std::exception& error)
-{
-    ShowErrorMessage(error.what());
-}
-
-void TApplication::FormClosed(TForm* form)
-{
-    if (form == MainForm()) {
-        Terminate();
-    }
-}
-
-void TApplication::ShowErrorMessage(std::string_view message)
-{
-    ShowErrorBox(title_, ErrorBoxText(message));
-}
-
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    std::string message;
+    std::exception_ptr error;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        message = error.what();
     } catch (...) {
-        message = "Unknown exception";
+        error = std::current_exception();
     }
     QMetaObject::invokeMethod(
-        this, [this, message] { ShowErrorMessage(message); }, Qt::QueuedConnection);
+        this, [error] { ShowErrorBox(error); }, Qt::QueuedConnection);
     return false;
 }

@@ -3,19 +3,17 @@
 #include "DesignLoader.h"
 #include "EAbort.h"
 #include "ErrorBox.h"
-#include "ErrorBoxText.h"
-#include "FormOwner.h"
 #include "LongWorkRun.h"
-#include "ProgramTitle.h"
 #include "RefusedInput.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QLocale>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -40,28 +38,13 @@ TForm::TForm(QWidget* parent)
 
 TForm::~TForm() = default;
 
-void TForm::SetOwner(FormOwner* owner)
-{
-    owner_ = owner;
-}
-
-FormOwner* TForm::Owner() const
-{
-    return owner_;
-}
-
-QJsonObject TForm::ReadDesign(const QString& path)
-{
-    return DesignLoader::Read(path);
-}
-
-void TForm::Create(const QString& designPath)
+void TForm::CreateFromDesign(const QString& designPath)
 {
     const QScreen* screen = this->screen();
     if (!screen) {
         throw std::runtime_error("No screen to show a form on");
     }
-    ApplyDesign(ReadDesign(designPath), screen->logicalDotsPerInchY());
+    ApplyDesign(DesignLoader::Read(designPath), screen->logicalDotsPerInchY());
     RunCreationHandler();
 }
 
@@ -91,7 +74,7 @@ void TForm::RunCreationHandler()
 void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
 {
     // Input is swallowed meanwhile, but an assistive tool presses a button without any event.
-    if (longWork_ != nullptr) {
+    if (longWorkRun_ != nullptr) {
         return;
     }
     ++handlerDepth_;
@@ -100,25 +83,13 @@ void TForm::CallHandler(const QMetaMethod& handler, QObject* sender)
             throw std::logic_error("The handler " + handler.methodSignature().toStdString() + " could not be called");
         }
     } catch (const EAbort&) { // NOLINT(bugprone-empty-catch): stopped by the user, nothing to show
-    } catch (const std::exception& error) {
-        ReportException(error);
     } catch (...) {
-        ReportException(std::runtime_error("Unknown exception"));
+        ShowErrorBox(std::current_exception());
     }
     // Controls that refused input during the handler's long work take it again only now, once its
     // result or its error box has been seen.
     if (--handlerDepth_ == 0) {
         refusedInput_.reset();
-    }
-}
-
-void TForm::ReportException(const std::exception& error)
-{
-    if (owner_) {
-        owner_->ShowException(error);
-    } else {
-        ShowErrorBox(ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()),
-                     ErrorBoxText(error.what()));
     }
 }
 
@@ -147,19 +118,22 @@ QSize TForm::OuterSize() const
     return scale_.Apply(designedOuterSize_);
 }
 
-bool TForm::event(QEvent* event)
+void TForm::showEvent(QShowEvent* event)
 {
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-        FitOuterSizeToFrame();
-        break;
-    default:
-        break;
-    }
-    return handled;
+    QWidget::showEvent(event);
+    FitOuterSizeToFrame();
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FitOuterSizeToFrame();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitOuterSizeToFrame();
 }
 
 void TForm::FitOuterSizeToFrame()
@@ -183,9 +157,9 @@ WindowPlacement TForm::PlaceOnScreen(const QMargins& frame) const
     return PlaceWindow(QRect(designedPlace_, OuterSize()), frame, screen ? screen->availableGeometry() : QRect());
 }
 
-void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
+void TForm::RunOffThread(const std::function<void(TLongWork&)>& job)
 {
-    if (longWork_ != nullptr) {
+    if (longWorkRun_ != nullptr) {
         throw std::logic_error("Long work is already running on this form");
     }
     LongWorkRun run(*this, scale_);
@@ -194,15 +168,15 @@ void TForm::RunOffThread(const std::function<void(TLongWork&)>& work)
     }
     bool closeNow = false;
     {
-        longWork_ = &run;
+        longWorkRun_ = &run;
         const auto over = qScopeGuard([this] {
-            longWork_ = nullptr;
+            longWorkRun_ = nullptr;
             // Work run by a handler: the guard gives input back once the handler is over.
             if (handlerDepth_ == 0) {
                 refusedInput_.reset();
             }
         });
-        closeNow = run.Run(work);
+        closeNow = run.Run(job);
     }
     if (closeNow) {
         close();
@@ -217,13 +191,13 @@ void TForm::RaiseAbort()
 
 void TForm::closeEvent(QCloseEvent* event)
 {
-    if (longWork_ != nullptr) {
+    if (longWorkRun_ != nullptr) {
         event->ignore();
-        longWork_->StopAndClose();
+        longWorkRun_->StopAndClose();
         return;
     }
     QWidget::closeEvent(event);
-    if (event->isAccepted() && owner_) {
-        owner_->FormClosed(this);
+    if (event->isAccepted()) {
+        emit Closed();
     }
 }

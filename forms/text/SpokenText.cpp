@@ -1,5 +1,7 @@
 #include "SpokenText.h"
 
+#include "CodeFormat.h"
+
 #include <array>
 
 namespace {
@@ -37,7 +39,7 @@ QString Abbreviation(QChar character)
     default:
         break;
     }
-    return QStringLiteral("U+%1").arg(unsigned(unicode), 4, 16, QLatin1Char('0')).toUpper();
+    return FormatCode(unicode, 16, 4, u"U+");
 }
 
 // Control, format, surrogate, private-use and unassigned characters: the Other_* categories.

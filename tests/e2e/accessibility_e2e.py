@@ -148,9 +148,9 @@ def answer_of(table, question, arguments):
     return tuple(answer) if question == "getRowColumnExtentsAtIndex" else answer
 
 
-def check_viewer(focus, path, title_regex, table_name, size, named_cell, headers, first_current, moves, at_index):
-    """table_name: what the table is called; size: (rows, columns); named_cell: (row, column, name, description); headers: the names of
-    that cell's column and row headers, None where it has none; first_current: (row, column) of the
+def check_viewer(focus, path, title_regex, table_name, size, named_cells, headers, first_current, moves, at_index):
+    """table_name: what the table is called; size: (rows, columns); named_cells: [(row, column, name, description)]; headers: the
+    names of the first named cell's column and row headers, None where it has none; first_current: (row, column) of the
     cell that is current when the window opens; moves: [(key, (row, column) of the new current cell,
     its name)]; at_index: [(child index of a label cell, its (row, column))]."""
     started = time.monotonic()
@@ -162,12 +162,14 @@ def check_viewer(focus, path, title_regex, table_name, size, named_cell, headers
         table = table_object.queryTable()
         check((table.nRows, table.nColumns) == size,
               f"{program_name}: table is {table.nRows} x {table.nColumns}, expected {size[0]} x {size[1]}")
-        row, column, name, description = named_cell
-        cell = table.getAccessibleAt(row, column)
-        check(cell.getRole() == pyatspi.ROLE_TABLE_CELL, f"{program_name}: ({row}, {column}) is a {cell.getRoleName()}")
-        check(cell.name == name, f"{program_name}: cell ({row}, {column}) is named {cell.name!r}, expected {name!r}")
-        check(cell.description == description,
-              f"{program_name}: cell ({row}, {column}) is described as {cell.description!r}, expected {description!r}")
+        for row, column, name, description in named_cells:
+            cell = table.getAccessibleAt(row, column)
+            check(cell.getRole() == pyatspi.ROLE_TABLE_CELL,
+                  f"{program_name}: ({row}, {column}) is a {cell.getRoleName()}")
+            check(cell.name == name, f"{program_name}: cell ({row}, {column}) is named {cell.name!r}, expected {name!r}")
+            check(cell.description == description,
+                  f"{program_name}: cell ({row}, {column}) is described as {cell.description!r}, expected {description!r}")
+        row, column, name, description = named_cells[0]
         seen_headers = tuple(header.name if header else None
                              for header in (table.getColumnHeader(column), table.getRowHeader(row)))
         check(seen_headers == headers, f"{program_name}: ({row}, {column}) is headed by {seen_headers}")
@@ -301,11 +303,12 @@ def main():
     try:
         check_viewer(focus, os.path.join(bin_dir, "codegrid"), "^ASCII tabulka str",
                      "ASCII tabulka stránky Win codepage 852", (27, 11),
-                     (7, 6, "A, 65", "U+0041 LATIN CAPITAL LETTER A"), ("5", "60"), (1, 1),
+                     [(7, 6, "A, 65", "U+0041 LATIN CAPITAL LETTER A")], ("5", "60"), (1, 1),
                      [("Right", (1, 2), "SOH, 1"), ("End", (1, 10), "HT, 9"), ("Down", (2, 10), "DC3, 19")],
                      [(11, (1, 0)), (22, (2, 0)), (6, (0, 6))])
         check_viewer(focus, os.path.join(bin_dir, "codelist"), "^ASCII tabulka$", "ASCII tabulka", (256, 2),
-                     (65, 1, "A, 65", "U+0041 LATIN CAPITAL LETTER A"), (None, "65"), (0, 1),
+                     [(65, 1, "A, 65", "U+0041 LATIN CAPITAL LETTER A"),
+                      (129, 1, "unassigned, 129", "U+0081 (unassigned in code page 1250)")], (None, "65"), (0, 1),
                      [("Down", (1, 1), "SOH, 1"), ("ctrl+End", (255, 1), "˙, 255")],
                      [(0, (0, 0)), (256, (128, 0))])
         check_packer(os.path.join(bin_dir, "runpack"))

@@ -2,9 +2,10 @@
 # The programs see only the public face of the forms library: every header of forms/ (and of the
 # viewers' shared folder) on a program's include path is one that a window uses, and those
 # headers include only each other. Each program's icon is linked into the program, not into the
-# library. No library reaches into another's inside: a folder of another library on its include
-# path is one that a library exports (its public include/, or an inside that an interface library
-# hands to the library's own layers), never a private path to the folder itself.
+# library. Each library exports only its include/ folder (a program's form, which the program and
+# its tests link, exports the program's folder), and no library reaches into another's inside: a
+# folder of another library on its include path is one that a library exports, never a private
+# path to the folder itself.
 #   public_face.sh SOURCE-DIR BUILD-DIR FORMS-LIBRARY ENTRY...
 # where an ENTRY is PROGRAM=INCLUDE-PATH-FILE=PROGRAM-FILE, or
 # --library=LIBRARY=LIBRARY-FOLDER=INCLUDE-PATH-FILE=EXPORTED-PATH-FILE.
@@ -16,10 +17,10 @@ forms_library=$3
 shift 3
 
 # The test's own statement of what a window may use.
-public=" TApplication.h TForm.h FormScale.h TLongWork.h ErrorBox.h TBusyCursor.h "
+public=" TApplication.h TForm.h FormScale.h TLongWork.h TBusyCursor.h "
 public+=" TButton.h TEdit.h TOpenDialog.h TStaticText.h TStringGrid.h GridAxis.h TCellSource.h "
-public+=" AccessibleControls.h ScaledPixels.h DialogPlacement.h CodePage.h SpokenText.h "
-public+=" CodeText.h CodeNames.h CodeCells.h "
+public+=" AccessibleControls.h ScaledPixels.h DialogPlacement.h CodePage.h SpokenText.h CodeFormat.h "
+public+=" CellTexts.h CodeCells.h "
 icon_symbol="qInitResources_[a-z]*_icon"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -36,7 +37,11 @@ for entry in "$@"; do
     IFS='=' read -r _ library folder path_file export_file <<<"$entry"
     libraries+=("$library=$folder=$path_file")
     while IFS= read -r dir; do
-      [ -n "$dir" ] && exported+="$dir "
+      [ -n "$dir" ] || continue
+      exported+="$dir "
+      if in_sources "$dir" && [[ "$dir" != */include && ! -e "$dir/main.cpp" ]]; then
+        fail "$library exports ${dir#"$src"/}: a library exports only its include/ folder"
+      fi
     done <"$export_file"
   else
     programs+=("$entry")

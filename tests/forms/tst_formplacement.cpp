@@ -1,5 +1,6 @@
 // Where a form's window goes on screens of common sizes and resolutions: worked examples of the
 // rule, then the three programs' designs at 96 to 192 dpi on three screens with two kinds of panel.
+#include "DesignLoader.h"
 #include "FormScale.h"
 #include "Scaled.h"
 #include "TApplication.h"
@@ -90,7 +91,7 @@ void TestFormPlacement::programsOnCommonScreens_data()
     QTest::addColumn<QRect>("available");
     QTest::addColumn<bool>("asDesigned");
     for (const char* path : kDesigns) {
-        const QJsonObject design = TForm::ReadDesign(QStringLiteral(SOURCE_DIR "/") + QLatin1String(path));
+        const QJsonObject design = DesignLoader::Read(QStringLiteral(SOURCE_DIR "/") + QLatin1String(path));
         const QRect atDesign(design["Left"].toInt(), design["Top"].toInt(), design["Width"].toInt(),
                              design["Height"].toInt());
         QVERIFY2(atDesign.isValid(), path);

@@ -1,3 +1,4 @@
+#include "CodeFormat.h"
 #include "CodePage.h"
 #include "ErrorBoxText.h"
 #include "FormScale.h"
@@ -9,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-// The pure rules behind the forms: error box text, application title, code page, scaling, and
-// how texts are spoken to a screen reader.
+// The pure rules behind the forms: error box text, application title, code page, scaling, how
+// texts are spoken to a screen reader, and how a code's number is written.
 class TestFormRules : public QObject {
     Q_OBJECT
 
@@ -25,6 +26,8 @@ private slots:
     void codePageText();
     void spokenText_data();
     void spokenText();
+    void formatCode_data();
+    void formatCode();
     void fontHeightForDpi_data();
     void fontHeightForDpi();
     void scaleApply_data();
@@ -180,6 +183,35 @@ void TestFormRules::spokenText()
     QFETCH(QString, text);
     QFETCH(QString, spoken);
     QCOMPARE(SpokenText(text), spoken);
+}
+
+void TestFormRules::formatCode_data()
+{
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("hexadecimal, letters in upper case") << 0x8Au << 16 << 2 << "0x"
+                                                        << "0x8A";
+    QTest::newRow("zeros up to the width") << 0x9u << 16 << 2 << "0x"
+                                           << "0x09";
+    QTest::newRow("a code point") << 0x160u << 16 << 4 << "U+"
+                                  << "U+0160";
+    QTest::newRow("more digits than the width: all of them") << 0x1F600u << 16 << 4 << "U+"
+                                                             << "U+1F600";
+    QTest::newRow("decimal, no width, no prefix") << 65u << 10 << 0 << QString() << "65";
+    QTest::newRow("zero") << 0u << 10 << 0 << QString() << "0";
+}
+
+void TestFormRules::formatCode()
+{
+    QFETCH(unsigned, code);
+    QFETCH(int, base);
+    QFETCH(int, width);
+    QFETCH(QString, prefix);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatCode(code, base, width, prefix), expected);
 }
 
 void TestFormRules::fontHeightForDpi_data()

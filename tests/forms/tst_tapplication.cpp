@@ -1,7 +1,8 @@
+#include "ErrorBox.h"
 #include "ExposedWatcher.h"
-#include "FormOwner.h"
 #include "ModalWatcher.h"
 #include "TApplication.h"
+#include "TApplicationInside.h"
 #include "TButton.h"
 #include "TForm.h"
 #include "TStaticText.h"
@@ -25,12 +26,12 @@ public:
     TButton* Button1 = nullptr;
     TStaticText* Label1 = nullptr;
     QObject* creationSender = nullptr;
-    FormOwner* ownerAtCreation = nullptr;
+    TForm* mainFormAtCreation = nullptr;
 
     Q_INVOKABLE void FormCreate(QObject* Sender)
     {
         creationSender = Sender;
-        ownerAtCreation = Owner();
+        mainFormAtCreation = Application->MainForm();
         Label1->SetCaption(QStringLiteral("set before the failure"));
         throw std::runtime_error("Creation failed");
     }
@@ -85,7 +86,7 @@ void TestTApplication::cleanup()
 
 void TestTApplication::titleIsProgramFileName()
 {
-    QCOMPARE(Application->Title(), QStringLiteral("tst_tapplication"));
+    QCOMPARE(ErrorBoxTitle(), QStringLiteral("tst_tapplication"));
 }
 
 void TestTApplication::iconIs32x32In16Colours()
@@ -126,12 +127,11 @@ void TestTApplication::creationHandlerFailureStillCompletesForm()
 
     QVERIFY(watcher.Seen());
     QCOMPARE(text, QStringLiteral("Creation failed."));
-    QCOMPARE(title, Application->Title());
+    QCOMPARE(title, ErrorBoxTitle());
     QVERIFY(form);
     QCOMPARE(form->creationSender, form);
     // The application owned the form before its design was applied and its handler ran.
-    QVERIFY(form->ownerAtCreation);
-    QCOMPARE(form->ownerAtCreation, form->Owner());
+    QCOMPARE(form->mainFormAtCreation, form);
     QVERIFY(form->Button1);
     QCOMPARE(form->Label1->text(), QStringLiteral("set before the failure"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Padající formulář"));
@@ -176,7 +176,7 @@ void TestTApplication::runShowsMainFormUntilItCloses()
     Application->Run();
 
     QVERIFY(watcher.Seen());
-    QVERIFY(Application->Terminated());
+    QVERIFY(TApplicationInside::Terminated(*Application));
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
+#include "DesignLoader.h"
+#include "ErrorBox.h"
 #include "FileDialogDriver.h"
-#include "FormOwner.h"
 #include "ModalWatcher.h"
 #include "PressKeys.h"
 #include "Scaled.h"
@@ -64,16 +65,6 @@ public:
         senders.append(Sender);
         throw 42;
     }
-};
-
-// Stands in for the application as a form's owner: records what the form reports.
-class RecordingOwner : public FormOwner {
-public:
-    void ShowException(const std::exception& error) override { exceptions.append(QString::fromUtf8(error.what())); }
-    void FormClosed(TForm* form) override { closedForms.append(form); }
-
-    QStringList exceptions;
-    QList<TForm*> closedForms;
 };
 
 // Whether anything the programs run had turned the desktop's file dialog off.
@@ -145,9 +136,7 @@ private slots:
     void handlerExceptionShowsErrorBox();
     void errorBoxOpensOverActiveWindow_data();
     void errorBoxOpensOverActiveWindow();
-    void handlerExceptionGoesToOwner_data();
-    void handlerExceptionGoesToOwner();
-    void closingIsReportedToOwner();
+    void closingIsReported();
     void tabOrderFollowsDesign();
     void editSelectsAllUnlessClicked_data();
     void editSelectsAllUnlessClicked();
@@ -291,7 +280,7 @@ void TestTForm::designFaultsFailLoudly()
 
 void TestTForm::readDesignRejectsMissingAndBroken()
 {
-    QVERIFY(ErrorOf([] { TForm::ReadDesign(":/NO_SUCH_FORM"); }).contains(":/NO_SUCH_FORM"));
+    QVERIFY(ErrorOf([] { DesignLoader::Read(":/NO_SUCH_FORM"); }).contains(":/NO_SUCH_FORM"));
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -300,12 +289,12 @@ void TestTForm::readDesignRejectsMissingAndBroken()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(R"({ "Name": "Form1", "Controls": [ )");
     file.close();
-    QVERIFY(ErrorOf([&] { TForm::ReadDesign(broken); }).contains("not valid JSON"));
+    QVERIFY(ErrorOf([&] { DesignLoader::Read(broken); }).contains("not valid JSON"));
 
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[1, 2]");
     file.close();
-    QVERIFY(ErrorOf([&] { TForm::ReadDesign(broken); }).contains("JSON object"));
+    QVERIFY(ErrorOf([&] { DesignLoader::Read(broken); }).contains("JSON object"));
 }
 
 void TestTForm::scalingFollowsResolution_data()
@@ -369,7 +358,6 @@ void TestTForm::handlerExceptionShowsErrorBox_data()
                                    << "Unknown exception.";
 }
 
-// A form made on its own has no owner and shows the exception in the error box itself.
 void TestTForm::handlerExceptionShowsErrorBox()
 {
     QFETCH(QString, handler);
@@ -396,7 +384,7 @@ void TestTForm::handlerExceptionShowsErrorBox()
 
     QVERIFY(watcher.Seen());
     QCOMPARE(shownText, text);
-    QCOMPARE(shownTitle, Application->Title());
+    QCOMPARE(shownTitle, ErrorBoxTitle());
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttonCount, 1);
     QVERIFY(!formEnabledWhileShown);
@@ -445,50 +433,17 @@ void TestTForm::errorBoxOpensOverActiveWindow()
     }
 }
 
-void TestTForm::handlerExceptionGoesToOwner_data()
+void TestTForm::closingIsReported()
 {
-    QTest::addColumn<QString>("handler");
-    QTest::addColumn<QString>("reported");
-    QTest::newRow("std::exception") << "ThrowsStd"
-                                    << "Broken handler";
-    QTest::newRow("anything else") << "ThrowsOther"
-                                   << "Unknown exception";
-}
-
-void TestTForm::handlerExceptionGoesToOwner()
-{
-    QFETCH(QString, handler);
-    QFETCH(QString, reported);
-    RecordingOwner owner;
     TTestForm form;
-    form.SetOwner(&owner);
-    form.ApplyDesign(DesignWithButton2Calling(handler), 96);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-
-    // The owner decides how to show it: the form opens no box of its own, which would be open
-    // (and seen by the watcher) while the click is delivered.
-    ModalWatcher<QMessageBox> watcher([](QMessageBox* box) { box->reject(); });
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QVERIFY(!watcher.Seen());
-    QCOMPARE(owner.exceptions, QStringList{reported});
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QCOMPARE(form.senders, (QList<QObject*>{form.Button2, form.Button1}));
-    QCOMPARE(owner.exceptions.size(), 1);
-}
-
-void TestTForm::closingIsReportedToOwner()
-{
-    RecordingOwner owner;
-    TTestForm form;
-    form.SetOwner(&owner);
+    const QSignalSpy closed(&form, &TForm::Closed);
     form.ApplyDesign(Design(), 96);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(owner.closedForms.isEmpty());
+    QCOMPARE(closed.count(), 0);
     QVERIFY(form.close());
-    QCOMPARE(owner.closedForms, QList<TForm*>{&form});
-    // Closing hides the form; the owner decides what else happens.
+    QCOMPARE(closed.count(), 1);
+    // Closing hides the form; whoever is told decides what else happens.
     QVERIFY(!form.isVisible());
 }
 

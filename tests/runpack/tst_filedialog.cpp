@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "DesignLoader.h"
 #include "Files.h"
 #include "Komprim_Unit.h"
 #include "LargeOffscreenScreen.h"
@@ -34,7 +35,7 @@ struct DialogLook {
 
 QJsonObject Design()
 {
-    return TForm::ReadDesign(QStringLiteral(":/TFORM1"));
+    return DesignLoader::Read(QStringLiteral(":/TFORM1"));
 }
 } // namespace
 

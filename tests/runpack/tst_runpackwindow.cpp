@@ -1,6 +1,7 @@
 #include "AccessibleEventLog.h"
 #include "Bytes.h"
 #include "Codec.h"
+#include "DesignLoader.h"
 #include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
 #include "Files.h"
@@ -11,6 +12,7 @@
 #include "Scaled.h"
 #include "ScratchDir.h"
 #include "TApplication.h"
+#include "TApplicationInside.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -77,7 +79,7 @@ const Control kControls[] = {
 
 QJsonObject Design()
 {
-    return TForm::ReadDesign(QStringLiteral(":/TFORM1"));
+    return DesignLoader::Read(QStringLiteral(":/TFORM1"));
 }
 
 QRect DesignPlace(const QJsonObject& description)
@@ -780,7 +782,7 @@ void TestPackerWindow::konecEndsTheLoop()
     Application->Run();
 
     QVERIFY(watcher.Seen());
-    QVERIFY(Application->Terminated());
+    QVERIFY(TApplicationInside::Terminated(*Application));
 }
 
 void TestPackerWindow::progressWindowOnlyForLongWork_data()
@@ -1085,7 +1087,7 @@ void TestPackerWindow::stopDuringFailingWriteLeavesNothing()
     QVERIFY(!QFile::exists(shim->target));
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
     QCOMPARE(Form1->isVisible(), how == "Cancel");
-    QCOMPARE(Application->Terminated(), how != "Cancel");
+    QCOMPARE(TApplicationInside::Terminated(*Application), how != "Cancel");
 }
 
 // The program's loop told to quit (the session ends) while the work waits on a pipe that gives
@@ -1119,7 +1121,7 @@ void TestPackerWindow::loopToldToQuitStopsStalledWork()
     QVERIFY(progress.Seen());
     QVERIFY(targetWhileWorking);
     QVERIFY(!QFile::exists(written));
-    QVERIFY(!Application->Terminated());
+    QVERIFY(!TApplicationInside::Terminated(*Application));
 }
 
 // The desktop's close reaches the form only while no modal window blocks it.
@@ -1149,7 +1151,7 @@ void TestPackerWindow::closingWindowDuringWorkEndsProgram()
     QVERIFY(targetWhileWorking);
     QVERIFY(!QFile::exists(written));
     QVERIFY(!Form1->isVisible());
-    QVERIFY(Application->Terminated());
+    QVERIFY(TApplicationInside::Terminated(*Application));
 }
 
 int main(int argc, char** argv)

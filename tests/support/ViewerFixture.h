@@ -1,4 +1,5 @@
 #pragma once
+#include "DesignLoader.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "TStringGrid.h"
@@ -38,7 +39,7 @@ protected:
         : createForm_([&form](std::optional<double> logicalDpi) -> Viewer {
             if (logicalDpi) {
                 form = new Form();
-                form->ApplyDesign(TForm::ReadDesign(kDesignResource), *logicalDpi);
+                form->ApplyDesign(DesignLoader::Read(kDesignResource), *logicalDpi);
                 form->RunCreationHandler();
             } else {
                 Application->CreateForm(form);

@@ -4,7 +4,7 @@
 #include "AccessibleGrid.h"
 #include "CellToolTip.h"
 #include "CodeCells.h"
-#include "CodeNames.h"
+#include "CodeDescriptions.h"
 #include "ShowActive.h"
 #include "TStringGrid.h"
 
@@ -33,7 +33,7 @@ std::unique_ptr<TStringGrid> MakeCodeGrid()
     for (const auto& [place, text] : texts) {
         grid->SetCell(place.x(), place.y(), text);
     }
-    ShowCodes(*grid);
+    InstallCodeCells(*grid);
     return grid;
 }
 
@@ -75,8 +75,10 @@ void TestCodeCells::spokenCode_data()
     QTest::newRow("space") << 32 << QStringLiteral("SP, 32");
     QTest::newRow("DEL") << 127 << QStringLiteral("DEL, 127");
     QTest::newRow("euro sign") << 0x80 << QStringLiteral("€, 128");
-    QTest::newRow("undefined 0x81, a C1 control") << 0x81 << QStringLiteral("HOP, 129");
-    QTest::newRow("undefined 0x98, a C1 control") << 0x98 << QStringLiteral("SOS, 152");
+    // Not as the C1 controls that stand in for their characters (HOP, NBH, HTS, DCS, SOS).
+    for (const int unassigned : {129, 131, 136, 144, 152}) {
+        QTest::addRow("unassigned %d", unassigned) << unassigned << QStringLiteral("unassigned, %1").arg(unassigned);
+    }
     QTest::newRow("no-break space") << 0xA0 << QStringLiteral("NBSP, 160");
     QTest::newRow("soft hyphen") << 0xAD << QStringLiteral("SHY, 173");
     QTest::newRow("a acute, code page 1250") << 0xE1 << QStringLiteral("á, 225");
@@ -117,9 +119,9 @@ void TestCodeCells::cellsTellTheirCode_data()
     QTest::newRow("code 0") << QPoint(2, 1) << "NUL, 0"
                             << "U+0000 NULL"
                             << "NUL  0 (0x00)  U+0000 NULL";
-    QTest::newRow("undefined in code page 1250") << QPoint(1, 2) << "HOP, 129"
-                                                 << "U+0081 (unassigned in code page 1250)"
-                                                 << "HOP  129 (0x81)  U+0081 (unassigned in code page 1250)";
+    QTest::newRow("unassigned in code page 1250") << QPoint(1, 2) << "unassigned, 129"
+                                                  << "U+0081 (unassigned in code page 1250)"
+                                                  << "unassigned  129 (0x81)  U+0081 (unassigned in code page 1250)";
     QTest::newRow("two bytes are no code: the text") << QPoint(3, 1) << "ab" << QString() << QString();
     QTest::newRow("an empty cell") << QPoint(3, 3) << QString() << QString() << QString();
     QTest::newRow("a label of one byte: its text") << QPoint(1, 0) << "A" << QString() << QString();

@@ -553,8 +553,9 @@ void TestCodeGrid::codeHints_data()
                                          << "š  154 (0x9A)  U+0161 LATIN SMALL LETTER S WITH CARON";
     QTest::newRow("255, the last code") << CellOfCode(255) << "U+02D9 DOT ABOVE"
                                         << "˙  255 (0xFF)  U+02D9 DOT ABOVE";
-    QTest::newRow("129, unassigned in code page 1250") << CellOfCode(129) << "U+0081 (unassigned in code page 1250)"
-                                                       << "HOP  129 (0x81)  U+0081 (unassigned in code page 1250)";
+    QTest::newRow("129, unassigned in code page 1250")
+        << CellOfCode(129) << "U+0081 (unassigned in code page 1250)"
+        << "unassigned  129 (0x81)  U+0081 (unassigned in code page 1250)";
     QTest::newRow("label 60: nothing") << QPoint(0, 7) << QString() << QString();
     QTest::newRow("label 5: nothing") << QPoint(6, 0) << QString() << QString();
     QTest::newRow("empty cell after 255: nothing") << QPoint(7, 26) << QString() << QString();
@@ -694,6 +695,9 @@ void TestCodeGrid::contextMenuCopies_data()
                                    << "A";
     QTest::newRow("the selection: a control code as its picture") << "09" << menuKey << tab << "Kopírovat"
                                                                   << "␉";
+    QTest::newRow("the selection: an unassigned code as the replacement character")
+        << "129" << menuKey << "unassigned  129 (0x81)  U+0081 (unassigned in code page 1250)"
+        << "Kopírovat" << QStringLiteral("\uFFFD");
     QTest::newRow("decimal") << "A" << shiftF10 << a << "Kopírovat kód desítkově (65)"
                              << "65";
     QTest::newRow("hexadecimal") << "138" << menuKey << sCaron << "Kopírovat kód šestnáctkově (0x8A)"

@@ -478,8 +478,9 @@ void TestCodeList::codeHints_data()
                                          << "š  154 (0x9A)  U+0161 LATIN SMALL LETTER S WITH CARON";
     QTest::newRow("255, the last row") << QPoint(1, 255) << "U+02D9 DOT ABOVE"
                                        << "˙  255 (0xFF)  U+02D9 DOT ABOVE";
-    QTest::newRow("152, unassigned in code page 1250") << QPoint(1, 152) << "U+0098 (unassigned in code page 1250)"
-                                                       << "SOS  152 (0x98)  U+0098 (unassigned in code page 1250)";
+    QTest::newRow("152, unassigned in code page 1250")
+        << QPoint(1, 152) << "U+0098 (unassigned in code page 1250)"
+        << "unassigned  152 (0x98)  U+0098 (unassigned in code page 1250)";
     QTest::newRow("number 7, a label of one byte: nothing") << QPoint(0, 7) << QString() << QString();
     QTest::newRow("number 138: nothing") << QPoint(0, 138) << QString() << QString();
 }

@@ -6,15 +6,8 @@
 #include <QPointer>
 #include <QString>
 
-#include <exception>
-#include <memory>
-#include <string_view>
-
-class FormOwnerCalls;
-
 // The program's application object: one per process, reachable as Application.
-// It owns the forms it creates; what they report (their owner, a FormOwnerCalls) comes to its
-// ShowException and FormClosed. The first form is the main form, whose closing ends the loop.
+// It owns the forms it creates. The first form is the main form, whose closing ends the loop.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -28,8 +21,9 @@ public:
     // there is one).
     void Initialize();
 
-    // Constructs a form, stores it in reference, gives it the owner that reports here, then builds it
-    // from its design resource (":/" + class name in upper case) and runs its creation handler.
+    // Constructs a form, stores it in reference, keeps it (from here on it is MainForm() if it is
+    // the first), then builds it from its design resource (":/" + class name in upper case) and
+    // runs its creation handler.
     // A missing or broken design throws std::runtime_error.
     template <class Form>
     void CreateForm(Form*& reference);
@@ -38,15 +32,8 @@ public:
     // the event loop until Terminate() or the main form closes.
     void Run();
     void Terminate();
-    bool Terminated() const;
 
     TForm* MainForm() const;
-    QString Title() const;
-
-    // The error box for an exception that left a handler: its message, titled with Title().
-    void ShowException(const std::exception& error);
-    // Ends the loop when the main form closes.
-    void FormClosed(TForm* form);
 
 protected:
     // Last safety net for an exception escaping event delivery outside the handlers' guard:
@@ -54,14 +41,14 @@ protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    // Keeps the form and sets its owner.
+    // Keeps the form; its closing ends the loop when it is the main form.
     void AddForm(TForm* form);
-    void ShowErrorMessage(std::string_view message);
 
-    QString title_;
-    std::unique_ptr<FormOwnerCalls> formOwner_;
     QList<QPointer<TForm>> forms_;
     bool terminated_ = false;
+
+    // The tests read whether Terminate() ended the run (no program needs to).
+    friend struct TApplicationInside;
 };
 
 extern TApplication* Application;
@@ -72,5 +59,5 @@ void TApplication::CreateForm(Form*& reference)
     auto* form = new Form();
     reference = form;
     AddForm(form);
-    form->Create(QStringLiteral(":/") + QString::fromLatin1(Form::staticMetaObject.className()).toUpper());
+    form->CreateFromDesign(QStringLiteral(":/") + QString::fromLatin1(Form::staticMetaObject.className()).toUpper());
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Texts of single-byte character codes, as the code viewers put them into cells.
+// The bytes the code viewers put into their cells: a code's own byte, a label's decimal digits.
+// What is told of a code beside its cell (its numbers, name, description) is the inside's
+// CodeDescriptions.h.
 
 #include <string>
 

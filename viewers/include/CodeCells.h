@@ -8,7 +8,7 @@
 class TStringGrid;
 
 // What the code viewers' cells tell: each ordinary cell of exactly one byte holds a character code
-// and says what it is (CodeNames.h): a screen reader hears "A, 65", its description and its
+// and says what it is (CodeDescriptions.h): a screen reader hears "A, 65", its description and its
 // tooltip give the code point and Unicode name. Label cells and other texts say only their text.
 // Typing two or more digits in quick succession finds the cell of that decimal code ("65", "07");
 // a single key, a digit too, finds the character typed, as any other key does: a cell holds one
@@ -24,6 +24,7 @@ public:
     bool Matches(const CellData& cell, const QString& typed) const override;
 };
 
-// Makes grid a table of codes: CodeCells answers for its cells, and its context menu also copies
-// the current cell's code (decimal, hexadecimal, U+) and its character's Unicode name.
-void ShowCodes(TStringGrid& grid);
+// Installs CodeCells as grid's cell source, so that it answers for the grid's cells, and adds to
+// the grid's context menu the copying of the current cell's code (decimal, hexadecimal, U+) and
+// its character's Unicode name.
+void InstallCodeCells(TStringGrid& grid);

@@ -1,7 +1,4 @@
-#include "CodeNames.h"
-
-#include "CodePage.h"
-#include "SpokenText.h"
+#include "UnicodeNames.h"
 
 #include <unicode/uchar.h>
 
@@ -49,43 +46,4 @@ QString UnicodeName(char32_t codePoint)
     const auto control = std::find_if(std::begin(kControlNames), std::end(kControlNames),
                                       [&](const ControlName& entry) { return entry.codePoint == codePoint; });
     return control != std::end(kControlNames) ? QString::fromLatin1(control->name) : QString();
-}
-
-QString CodePointText(unsigned char code)
-{
-    return QStringLiteral("U+%1").arg(unsigned(DecodeCp1250(code).unicode()), 4, 16, QLatin1Char('0')).toUpper();
-}
-
-QString HexCodeText(unsigned char code)
-{
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(unsigned(code), 2, 16, QLatin1Char('0')).toUpper();
-}
-
-QString CodeName(unsigned char code)
-{
-    return IsAssignedInCp1250(code) ? UnicodeName(DecodeCp1250(code).unicode()) : QString();
-}
-
-QString CodeDescription(unsigned char code)
-{
-    if (!IsAssignedInCp1250(code)) {
-        return CodePointText(code) + QStringLiteral(" (unassigned in code page 1250)");
-    }
-    return CodePointText(code) + QLatin1Char(' ') + CodeName(code);
-}
-
-QString ReadableCharacter(unsigned char code)
-{
-    return SpokenCharacter(DecodeCp1250(code));
-}
-
-QString CodeHint(unsigned char code)
-{
-    return ReadableCharacter(code) + QStringLiteral("  %1 (%2)  ").arg(int(code)).arg(HexCodeText(code)) +
-           CodeDescription(code);
-}
-
-QString SpokenCode(unsigned char code)
-{
-    return ReadableCharacter(code) + QStringLiteral(", ") + QString::number(code);
 }

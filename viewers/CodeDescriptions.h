@@ -1,13 +1,9 @@
 #pragma once
 #include <QString>
 
-// What a single-byte code is, told beside its cell and to a screen reader: the character that code
-// page 1250 gives it (DecodeCp1250), by its Unicode code point and name.
-
-// The character's Unicode name from ICU, its alias where ICU gives one instead; a control character,
-// which Unicode names by aliases only, by its first alias of the control kind ("CHARACTER
-// TABULATION"). Empty for a code point without either.
-QString UnicodeName(char32_t codePoint);
+// What a single-byte code is, told beside its cell, in its context menu and to a screen reader:
+// the character that code page 1250 gives it (DecodeCp1250), by its Unicode code point and name
+// (UnicodeNames.h). A new way of telling a code goes here, its number written by FormatCode.
 
 // The code point of a code's character: "U+0160" for 138.
 QString CodePointText(unsigned char code);
@@ -21,7 +17,8 @@ QString CodeName(unsigned char code);
 // 1250 leaves unassigned says so in place of a name: "U+0081 (unassigned in code page 1250)".
 QString CodeDescription(unsigned char code);
 
-// The character as a person reads it (SpokenCharacter): "Š", "HT", "NBSP".
+// The character as a person reads it (SpokenCharacter): "Š", "HT", "NBSP"; "unassigned" for a code
+// that code page 1250 leaves unassigned.
 QString ReadableCharacter(unsigned char code);
 
 // The character, the code in decimal and hexadecimal, and the description:
@@ -29,5 +26,5 @@ QString ReadableCharacter(unsigned char code);
 QString CodeHint(unsigned char code);
 
 // A code as a screen reader says its cell: the character and its decimal value, "A, 65", "á, 225",
-// "NUL, 0", "HT, 9", "SP, 32", "HOP, 129".
+// "NUL, 0", "HT, 9", "SP, 32", "unassigned, 129".
 QString SpokenCode(unsigned char code);
