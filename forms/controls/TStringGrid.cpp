@@ -335,7 +335,7 @@ QRect TStringGrid::CellRect(int col, int row) const
     if (!left || !top) {
         return {};
     }
-    return QRect(*left, *top, columns_.Size(col), rows_.Size(row));
+    return QRect(*left, *top, columns_.DefaultSize(), rows_.DefaultSize());
 }
 
 std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
