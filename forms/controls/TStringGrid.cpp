@@ -24,7 +24,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace {
@@ -34,20 +33,6 @@ constexpr int kAutoScrollIntervalMs = 60;
 // The grid lines: silver between ordinary cells, black next to label cells.
 constexpr QColor kOrdinaryLineColour(0xC0, 0xC0, 0xC0);
 constexpr QColor kLabelLineColour(0x00, 0x00, 0x00);
-
-struct OptionName {
-    TStringGrid::Option option;
-    const char* name;
-};
-
-constexpr std::array kOptionTable{
-    OptionName{TStringGrid::Option::FixedVertLine, "FixedVertLine"},
-    OptionName{TStringGrid::Option::FixedHorzLine, "FixedHorzLine"},
-    OptionName{TStringGrid::Option::VertLine, "VertLine"},
-    OptionName{TStringGrid::Option::HorzLine, "HorzLine"},
-    OptionName{TStringGrid::Option::RangeSelect, "RangeSelect"},
-    OptionName{TStringGrid::Option::ThumbTracking, "ThumbTracking"},
-};
 
 // The classic scroll bar's thickness at 96 dpi, which the designs leave room for; a style's own
 // (14 pixels in Fusion) would leave a strip of window colour between the cells and the bar.
@@ -114,39 +99,8 @@ TStringGrid::TStringGrid(QWidget* parent)
     if (focusStyle_) {
         focusStyle_->setParent(this);
     }
-    SetScrollBars(QStringLiteral("Both"));
+    SetScrollBars(Bars::Both);
     UpdateScrollBars();
-}
-
-QString TStringGrid::ScrollBars() const
-{
-    switch (bars_) {
-    case Bars::None:
-        return QStringLiteral("None");
-    case Bars::Horizontal:
-        return QStringLiteral("Horizontal");
-    case Bars::Vertical:
-        return QStringLiteral("Vertical");
-    case Bars::Both:
-        break;
-    }
-    return QStringLiteral("Both");
-}
-
-QString TStringGrid::BorderStyle() const
-{
-    return border_ ? QStringLiteral("Single") : QStringLiteral("None");
-}
-
-QStringList TStringGrid::OptionNames() const
-{
-    QStringList names;
-    for (const auto& entry : kOptionTable) {
-        if (options_.testFlag(entry.option)) {
-            names << QString::fromLatin1(entry.name);
-        }
-    }
-    return names;
 }
 
 void TStringGrid::SetColCount(int count)
@@ -196,50 +150,20 @@ void TStringGrid::SetDefaultRowHeight(int pixels)
     StructureChanged(false);
 }
 
-void TStringGrid::SetScrollBars(const QString& which)
+void TStringGrid::SetScrollBars(Bars which)
 {
-    if (which == QLatin1String("None")) {
-        bars_ = Bars::None;
-    } else if (which == QLatin1String("Horizontal")) {
-        bars_ = Bars::Horizontal;
-    } else if (which == QLatin1String("Vertical")) {
-        bars_ = Bars::Vertical;
-    } else if (which == QLatin1String("Both")) {
-        bars_ = Bars::Both;
-    } else {
-        throw std::invalid_argument("TStringGrid: unknown ScrollBars value " + which.toStdString());
-    }
+    bars_ = which;
     const bool horizontal = bars_ == Bars::Horizontal || bars_ == Bars::Both;
     const bool vertical = bars_ == Bars::Vertical || bars_ == Bars::Both;
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void TStringGrid::SetBorderStyle(const QString& style)
+void TStringGrid::SetBorderStyle(Border style)
 {
-    if (style == QLatin1String("Single")) {
-        border_ = true;
-    } else if (style == QLatin1String("None")) {
-        border_ = false;
-    } else {
-        throw std::invalid_argument("TStringGrid: unknown BorderStyle " + style.toStdString());
-    }
+    border_ = style;
     // A Windows panel is exactly two pixels whatever the style, so the cells fit as designed.
-    setFrameStyle(border_ ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
-}
-
-void TStringGrid::SetOptionNames(const QStringList& names)
-{
-    OptionFlags options;
-    for (const QString& name : names) {
-        const auto entry = std::find_if(kOptionTable.begin(), kOptionTable.end(),
-                                        [&](const OptionName& o) { return name == QLatin1String(o.name); });
-        if (entry == kOptionTable.end()) {
-            throw std::invalid_argument("TStringGrid: unknown option " + name.toStdString());
-        }
-        options |= entry->option;
-    }
-    SetOptions(options);
+    setFrameStyle(border_ == Border::Single ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
 }
 
 void TStringGrid::SetOptions(OptionFlags options)

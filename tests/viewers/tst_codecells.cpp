@@ -24,7 +24,7 @@ std::unique_ptr<TStringGrid> MakeCodeGrid()
     grid->SetRowCount(4);
     grid->SetDefaultColWidth(40);
     grid->SetDefaultRowHeight(22);
-    grid->SetScrollBars(QStringLiteral("None"));
+    grid->SetScrollBars(TStringGrid::Bars::None);
     grid->resize(4 * 41 + 2 * grid->frameWidth(), 4 * 23 + 2 * grid->frameWidth());
     const std::pair<QPoint, std::string> texts[] = {
         {{1, 0}, "A"},    {{0, 1}, "7"}, {{1, 1}, "A"},    {{2, 1}, {"\0", 1}}, {{3, 1}, "ab"},

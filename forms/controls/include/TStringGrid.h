@@ -42,13 +42,28 @@ class TStringGrid : public QAbstractScrollArea {
     Q_PROPERTY(int FixedRows READ FixedRows WRITE SetFixedRows)
     Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
     Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
-    Q_PROPERTY(QString ScrollBars READ ScrollBars WRITE SetScrollBars)
-    Q_PROPERTY(QString BorderStyle READ BorderStyle WRITE SetBorderStyle)
-    Q_PROPERTY(QStringList Options READ OptionNames WRITE SetOptionNames)
+    Q_PROPERTY(Bars ScrollBars READ ScrollBars WRITE SetScrollBars)
+    Q_PROPERTY(Border BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(OptionFlags Options READ Options WRITE SetOptions)
 
 public:
-    // Names as they appear in a design's "Options" list. A grid line that is switched off leaves its
-    // pixel in the window colour; the pixel itself is always there.
+    // A design names these settings by their enumerators' names.
+    // Which scroll bars the grid has; each shows only while there is more to scroll to.
+    enum class Bars {
+        None,
+        Horizontal,
+        Vertical,
+        Both
+    };
+    Q_ENUM(Bars)
+    // Single: a sunken edge inside the bounds; None: the cells reach the edge.
+    enum class Border {
+        None,
+        Single
+    };
+    Q_ENUM(Border)
+    // A grid line that is switched off leaves its pixel in the window colour; the pixel itself is
+    // always there.
     enum class Option {
         FixedVertLine = 0x01,
         FixedHorzLine = 0x02,
@@ -58,6 +73,7 @@ public:
         ThumbTracking = 0x20, // without it a dragged scroll box moves the view only when released
     };
     Q_DECLARE_FLAGS(OptionFlags, Option)
+    Q_FLAG(OptionFlags)
 
     explicit TStringGrid(QWidget* parent = nullptr);
 
@@ -67,9 +83,8 @@ public:
     int FixedRows() const { return rows_.Fixed(); }
     int DefaultColWidth() const { return columns_.DefaultSize(); }
     int DefaultRowHeight() const { return rows_.DefaultSize(); }
-    QString ScrollBars() const;
-    QString BorderStyle() const;
-    QStringList OptionNames() const;
+    Bars ScrollBars() const { return bars_; }
+    Border BorderStyle() const { return border_; }
     OptionFlags Options() const { return options_; }
 
     // Counts must be at least 1; shrinking below the label count takes labels away. Texts in cells
@@ -83,12 +98,8 @@ public:
     // Pixels without the grid line that follows each cell; at least 1, else std::invalid_argument.
     void SetDefaultColWidth(int pixels);
     void SetDefaultRowHeight(int pixels);
-    // "None", "Horizontal", "Vertical" or "Both"; else std::invalid_argument.
-    void SetScrollBars(const QString& which);
-    // "Single" (a sunken edge inside the bounds) or "None"; else std::invalid_argument.
-    void SetBorderStyle(const QString& style);
-    // Names from Option; an unknown name throws std::invalid_argument.
-    void SetOptionNames(const QStringList& names);
+    void SetScrollBars(Bars which);
+    void SetBorderStyle(Border style);
     void SetOptions(OptionFlags options);
 
     // Exactly the bytes that were set, code 0 included. Indexes outside the grid throw std::out_of_range.
@@ -174,13 +185,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    enum class Bars {
-        None,
-        Horizontal,
-        Vertical,
-        Both
-    };
-
     bool IsFixed(QPoint cell) const { return cell.x() < FixedCols() || cell.y() < FixedRows(); }
     bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
@@ -215,7 +219,7 @@ private:
     GridAxis rows_{5, 1, 24};
     int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
-    bool border_ = true;
+    Border border_ = Border::Single;
     std::unique_ptr<const TCellSource> cellSource_ = std::make_unique<TCellSource>();
     QString typed_; // the keyboard search's text so far
     QElapsedTimer sinceTyped_;
