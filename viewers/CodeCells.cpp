@@ -21,8 +21,7 @@ bool IsCodeText(const QString& typed)
 
 void AddCodeActions(const TStringGrid& grid, QMenu& menu, QPoint cell)
 {
-    // The menu is the current cell's, which is never a label.
-    const auto code = CodeCells::CodeOf({cell, false, grid.Cell(cell.x(), cell.y())});
+    const auto code = CodeCells::CodeOf(grid.DataOf(cell.x(), cell.y()));
     if (!code) {
         return;
     }

@@ -197,26 +197,22 @@ std::string TStringGrid::Cell(int col, int row) const
 
 QString TStringGrid::CellText(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->Text(DataOf(QPoint(col, row)));
+    return cellSource_->Text(DataOf(col, row));
 }
 
 QString TStringGrid::CellSpokenName(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->SpokenName(DataOf(QPoint(col, row)));
+    return cellSource_->SpokenName(DataOf(col, row));
 }
 
 QString TStringGrid::CellDescription(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->Description(DataOf(QPoint(col, row)));
+    return cellSource_->Description(DataOf(col, row));
 }
 
 QString TStringGrid::CellToolTip(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->ToolTip(DataOf(QPoint(col, row)));
+    return cellSource_->ToolTip(DataOf(col, row));
 }
 
 std::optional<QPoint> TStringGrid::FindCell(const QString& typed, QPoint start) const
@@ -227,15 +223,17 @@ std::optional<QPoint> TStringGrid::FindCell(const QString& typed, QPoint start) 
     for (int step = 0; step < count; ++step) {
         const int ordinary = (first + step) % count;
         const QPoint cell(FixedCols() + ordinary % columns, FixedRows() + ordinary / columns);
-        if (cellSource_->Matches(DataOf(cell), typed)) {
+        if (cellSource_->Matches(DataOf(cell.x(), cell.y()), typed)) {
             return cell;
         }
     }
     return std::nullopt;
 }
 
-CellData TStringGrid::DataOf(QPoint cell) const
+CellData TStringGrid::DataOf(int col, int row) const
 {
+    CheckIndex(col, row);
+    const QPoint cell(col, row);
     return {cell, IsFixed(cell), cells_[static_cast<std::size_t>(ChildIndex(cell))]};
 }
 

@@ -180,6 +180,14 @@ void TestStringGrid::cellKeepsExactBytes()
     QCOMPARE(grid->Cell(3, 7), text);
     QCOMPARE(grid->Cell(3, 7).size(), text.size());
     QCOMPARE(grid->Cell(4, 7), std::string());
+    // The cell source is told the same bytes, with the cell's place; a label says it is one.
+    const CellData data = grid->DataOf(3, 7);
+    QCOMPARE(data.bytes, text);
+    QCOMPARE(data.place, QPoint(3, 7));
+    QVERIFY(!data.label);
+    grid->SetCell(0, 7, text);
+    QCOMPARE(grid->DataOf(0, 7).bytes, text);
+    QVERIFY(grid->DataOf(0, 7).label);
 }
 
 void TestStringGrid::indexOutsideGridThrows_data()
@@ -199,6 +207,7 @@ void TestStringGrid::indexOutsideGridThrows()
     auto grid = MakeGrid();
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->Cell(col, row));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->SetCell(col, row, "x"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->DataOf(col, row));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->SetCurrentCell(col, row));
 }
 

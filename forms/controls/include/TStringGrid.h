@@ -110,6 +110,9 @@ public:
     // Indexes outside the grid throw std::out_of_range.
     QString CellText(int col, int row) const;
 
+    // The cell as the cell source is asked about it: its place, whether it is a label, its bytes.
+    // Indexes outside the grid throw std::out_of_range.
+    CellData DataOf(int col, int row) const;
     // Where the grid asks what its cells say (TCellSource); the grid owns it. Null gives back the
     // default source.
     void SetCellSource(std::unique_ptr<const TCellSource> source);
@@ -188,8 +191,6 @@ private:
     bool IsFixed(QPoint cell) const { return cell.x() < FixedCols() || cell.y() < FixedRows(); }
     bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
-
-    CellData DataOf(QPoint cell) const;
 
     // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
     // extending a range, scrolls the cell into view, signals and repaints what changed.
