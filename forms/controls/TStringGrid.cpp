@@ -1,6 +1,7 @@
 #include "TStringGrid.h"
 
 #include "ControlPictures.h"
+#include "KeyboardSearch.h"
 #include "ScaledPixels.h"
 
 #include <QAccessible>
@@ -80,6 +81,9 @@ TStringGrid::TStringGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
     , options_(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine |
                Option::RangeSelect)
+    , search_(std::make_unique<KeyboardSearch>(
+          [this](const QString& typed, QPoint start) { return FindCell(typed, start); },
+          [this](const QString& typed) { return cellSource_->NamesOneCell(typed); }))
     , cells_(static_cast<std::size_t>(columns_.Count() * rows_.Count()))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -102,6 +106,8 @@ TStringGrid::TStringGrid(QWidget* parent)
     SetScrollBars(Bars::Both);
     UpdateScrollBars();
 }
+
+TStringGrid::~TStringGrid() = default;
 
 void TStringGrid::SetColCount(int count)
 {
@@ -645,9 +651,12 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         break;
     default:
         // No editor: a typed key searches, and any other is left to the window.
-        if (!KeyboardSearch(*event)) {
+        if (!KeyboardSearch::Searches(*event) || !HasOrdinaryCells()) {
             event->ignore();
             return;
+        }
+        if (const auto found = search_->Type(event->text(), current_)) {
+            MoveCurrent(*found, false);
         }
         toolTipAfterKey_ = true;
         event->accept();
@@ -666,35 +675,6 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* event)
         ShowCurrentToolTip();
     }
     QAbstractScrollArea::keyReleaseEvent(event);
-}
-
-bool TStringGrid::KeyboardSearch(const QKeyEvent& event)
-{
-    const QString text = event.text();
-    const bool typed = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-    if (!typed || event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
-        !HasOrdinaryCells()) {
-        return false;
-    }
-    // As Qt's item views search by keyboard: a pause longer than the interval starts a new text.
-    if (!sinceTyped_.isValid() || sinceTyped_.hasExpired(QApplication::keyboardInputInterval())) {
-        typed_.clear();
-    }
-    sinceTyped_.start();
-    typed_ += text;
-    auto found = FindCell(typed_, current_);
-    if (!found && typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size()) {
-        // The same key again: the next cell that begins with it, after the current one.
-        QPoint next = current_ + QPoint(1, 0);
-        if (next.x() >= ColCount()) {
-            next = QPoint(FixedCols(), current_.y() + 1 < RowCount() ? current_.y() + 1 : FixedRows());
-        }
-        found = FindCell(typed_.left(1), next);
-    }
-    if (found) {
-        MoveCurrent(*found, false);
-    }
-    return true;
 }
 
 void TStringGrid::ShowCurrentToolTip()

@@ -617,7 +617,8 @@ void TestCodeGrid::typingFindsACode_data()
     QTest::newRow("two digits: the code") << "65" << 65;
     QTest::newRow("three digits") << "200" << 200;
     QTest::newRow("a leading zero: a control code") << "09" << 9;
-    QTest::newRow("past the last code: the last one found stays") << "256" << 25;
+    QTest::newRow("past the last code: nowhere") << "256" << 0;
+    QTest::newRow("past the last code, one key repeated: nowhere") << "999" << 0;
 }
 
 void TestCodeGrid::typingFindsACode()

@@ -5,7 +5,6 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class KeyboardSearch;
 class QMenu;
 class QPainter;
 class QStyle;
@@ -76,6 +76,7 @@ public:
     Q_FLAG(OptionFlags)
 
     explicit TStringGrid(QWidget* parent = nullptr);
+    ~TStringGrid() override;
 
     int ColCount() const { return columns_.Count(); }
     int RowCount() const { return rows_.Count(); }
@@ -123,7 +124,8 @@ public:
     QString CellDescription(int col, int row) const;
     QString CellToolTip(int col, int row) const;
     // The first ordinary cell from start on, row by row and round to the top, that the cell source
-    // finds by typed; none if it finds none.
+    // finds by typed; none if it finds none. A start one column past the end of its row stands for
+    // the first cell of the next row.
     std::optional<QPoint> FindCell(const QString& typed, QPoint start) const;
 
     // The index of the cell (col, row) among the grid's accessible children: row by row, label
@@ -205,10 +207,6 @@ private:
     void UpdateScrollBars();
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();
-    // Typing finds a cell: keys typed within the desktop's keyboard input interval of each other
-    // join into one text, which the cell source matches; the same key typed again and again steps
-    // through the cells that begin with it. True when the key was one to search by.
-    bool KeyboardSearch(const QKeyEvent& event);
     // The current cell's tooltip shown at the cell, so that a keyboard user sees it too.
     void ShowCurrentToolTip();
     void OpenContextMenu(QPoint globalPos);
@@ -222,10 +220,9 @@ private:
     Bars bars_ = Bars::Both;
     Border border_ = Border::Single;
     std::unique_ptr<const TCellSource> cellSource_ = std::make_unique<TCellSource>();
-    QString typed_; // the keyboard search's text so far
-    QElapsedTimer sinceTyped_;
     bool toolTipAfterKey_ = false; // a key moved the current cell: its release shows the tooltip
     OptionFlags options_;
+    std::unique_ptr<KeyboardSearch> search_; // typing finds a cell
     std::vector<std::string> cells_; // row by row, ColCount() to a row
     QPoint current_{1, 1};
     QPoint anchor_{1, 1};
