@@ -1,5 +1,6 @@
 #include "TStringGrid.h"
 
+#include "CellMenu.h"
 #include "ControlPictures.h"
 #include "KeyboardSearch.h"
 #include "ScaledPixels.h"
@@ -610,8 +611,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     }
     // The menu key and Shift+F10 open the context menu at the current cell.
     if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        const QRect area = CellRect(current_.x(), current_.y());
-        OpenContextMenu(viewport()->mapToGlobal(area.isNull() ? QPoint() : area.bottomLeft()));
+        OpenContextMenuAtCurrentCell();
         event->accept();
         return;
     }
@@ -692,8 +692,7 @@ void TStringGrid::ShowCurrentToolTip()
 void TStringGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        const QRect area = CellRect(current_.x(), current_.y());
-        OpenContextMenu(viewport()->mapToGlobal(area.isNull() ? QPoint() : area.bottomLeft()));
+        OpenContextMenuAtCurrentCell();
         return;
     }
     // A click on an ordinary cell outside the selection makes it current first, as a left click
@@ -709,24 +708,22 @@ void TStringGrid::contextMenuEvent(QContextMenuEvent* event)
     OpenContextMenu(event->globalPos());
 }
 
+void TStringGrid::OpenContextMenuAtCurrentCell()
+{
+    if (!HasOrdinaryCells()) {
+        return;
+    }
+    // The menu opens at its cell, which the user sees first: a cell scrolled away comes back.
+    ScrollIntoView(current_);
+    OpenContextMenu(PlaceCellMenu(*viewport(), CellRect(current_.x(), current_.y())));
+}
+
 void TStringGrid::OpenContextMenu(QPoint globalPos)
 {
     if (!HasOrdinaryCells()) {
         return;
     }
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString tip = CellToolTip(current_.x(), current_.y());
-    if (!tip.isEmpty()) {
-        // The heading is a disabled item, not a section: the menu measures an item's text, while a
-        // section's text is cut to the menu's width and to a separator's height.
-        QAction* heading = menu->addAction(QString(tip).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        heading->setEnabled(false);
-        menu->addSeparator();
-    }
-    QAction* copy = menu->addAction(QStringLiteral("&Kopírovat"), this, &TStringGrid::CopySelection);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutVisibleInContextMenu(true);
+    QMenu* menu = MakeCellMenu(this, CellToolTip(current_.x(), current_.y()), [this] { CopySelection(); });
     emit ContextMenuOpening(menu, current_);
     menu->popup(globalPos);
 }

@@ -88,6 +88,8 @@ private slots:
     void keyboardMoveShowsTheCellsToolTip();
     void contextMenuCopies_data();
     void contextMenuCopies();
+    void menuKeyBringsTheCurrentCellIntoACutWindow_data();
+    void menuKeyBringsTheCurrentCellIntoACutWindow();
 };
 
 namespace {
@@ -741,6 +743,40 @@ void TestCodeGrid::contextMenuCopies()
     QApplication::clipboard()->clear();
     QVERIFY(Choose(*menu, *action));
     QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+void TestCodeGrid::menuKeyBringsTheCurrentCellIntoACutWindow_data()
+{
+    AddDpiRows();
+}
+
+void TestCodeGrid::menuKeyBringsTheCurrentCellIntoACutWindow()
+{
+    QFETCH(double, dpi);
+    RecreateAt(dpi);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    // Cut as a small screen cuts it: the form scrolls its controls with bars of its own, and a
+    // keyboard move leaves it still, so the current cell goes out of the window.
+    Form1->resize(120, 90);
+    QTRY_VERIFY(Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    TypeText(Grid(), QStringLiteral("138"));
+    const QPoint cell = CellOfCode(138);
+    QCOMPARE(Grid()->CurrentCell(), cell);
+    QVERIFY(AccessibleCell(*Grid(), cell)->state().invisible);
+
+    PressKeys(Grid(), {Qt::Key_Menu});
+    QMenu* menu = OpenContextMenu();
+    QVERIFY(menu);
+    const QRect area = Grid()->CellRect(cell.x(), cell.y());
+    const QWidget* window = Form1->ScrollArea()->viewport();
+    const QRect inWindow(window->mapFromGlobal(Grid()->viewport()->mapToGlobal(area.topLeft())), area.size());
+    QVERIFY2(window->rect().contains(inWindow),
+             qPrintable(QStringLiteral("cell at %1, %2 of the window").arg(inWindow.x()).arg(inWindow.y())));
+    QVERIFY(!AccessibleCell(*Grid(), cell)->state().invisible);
+    QVERIFY2(OpenedAt(*menu, Grid()->viewport()->mapToGlobal(area.bottomLeft())),
+             qPrintable(QStringLiteral("menu at %1, %2").arg(menu->x()).arg(menu->y())));
+    menu->close();
 }
 
 int main(int argc, char** argv)

@@ -209,6 +209,8 @@ private:
     void AutoScrollStep();
     // The current cell's tooltip shown at the cell, so that a keyboard user sees it too.
     void ShowCurrentToolTip();
+    // The menu key's way: at the current cell, brought into view first.
+    void OpenContextMenuAtCurrentCell();
     void OpenContextMenu(QPoint globalPos);
 
     void PaintCell(QPainter& painter, QPoint cell, QRect selected);
