@@ -436,6 +436,11 @@ void TStringGrid::Announce(QPoint oldCurrent, QRect oldSelection)
         AnnounceCell(current_, QAccessible::Focus);
     }
     if (current_ != oldCurrent) {
+        // A tooltip that shows goes with the current cell whatever moved it (a key, the program,
+        // an assistive technology), so that it never tells of a cell the user has left.
+        if (QToolTip::isVisible()) {
+            ShowCurrentToolTip();
+        }
         emit CurrentCellChanged(current_.x(), current_.y());
     }
     if (selection != oldSelection) {

@@ -86,6 +86,8 @@ private slots:
     void typingFindsACode();
     void keyboardMoveShowsTheCellsToolTip_data();
     void keyboardMoveShowsTheCellsToolTip();
+    void toolTipFollowsAnyMoveOfTheCurrentCell_data();
+    void toolTipFollowsAnyMoveOfTheCurrentCell();
     void contextMenuCopies_data();
     void contextMenuCopies();
     void menuKeyBringsTheCurrentCellIntoACutWindow_data();
@@ -666,19 +668,48 @@ void TestCodeGrid::keyboardMoveShowsTheCellsToolTip()
     }
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), toolTip);
-    // At the cell: just below it, from near its left edge.
-    const QRect inView = Grid()->CellRect(cell.x(), cell.y());
-    const QRect area(Grid()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
-    QWidget* label = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("QTipLabel") && widget->isVisible()) {
-            label = widget;
-        }
+    QVERIFY(ToolTipAtCell(*Grid(), cell));
+}
+
+void TestCodeGrid::toolTipFollowsAnyMoveOfTheCurrentCell_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("toolTip"); // empty: none shows
+    const QString b = QStringLiteral("B  66 (0x42)  U+0042 LATIN CAPITAL LETTER B");
+    QTest::newRow("an assistive focus") << "focus" << CellOfCode(66) << b;
+    QTest::newRow("an assistive selection") << "select" << CellOfCode(66) << b;
+    QTest::newRow("the program") << "program" << CellOfCode(66) << b;
+    QTest::newRow("to an empty cell: the tooltip goes") << "focus" << QPoint(10, 26) << QString();
+}
+
+void TestCodeGrid::toolTipFollowsAnyMoveOfTheCurrentCell()
+{
+    QFETCH(QString, how);
+    QFETCH(QPoint, cell);
+    QFETCH(QString, toolTip);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    TypeText(Grid(), QStringLiteral("65"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A"));
+
+    if (how == QLatin1String("program")) {
+        Grid()->SetCurrentCell(cell.x(), cell.y());
+    } else {
+        QAccessibleActionInterface* actions = AccessibleCell(*Grid(), cell)->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(how == QLatin1String("focus") ? QAccessibleActionInterface::setFocusAction()
+                                                        : QAccessibleActionInterface::toggleAction());
     }
-    QVERIFY(label);
-    QVERIFY2(label->y() > area.bottom() && label->y() < area.bottom() + area.height(),
-             qPrintable(QStringLiteral("tip at %1, cell bottom %2").arg(label->y()).arg(area.bottom())));
-    QVERIFY(std::abs(label->x() - area.left()) < area.width());
+    QCOMPARE(Grid()->CurrentCell(), cell);
+    if (toolTip.isEmpty()) {
+        QTRY_VERIFY(!QToolTip::isVisible());
+        return;
+    }
+    QTRY_COMPARE(QToolTip::text(), toolTip);
+    QVERIFY(QToolTip::isVisible());
+    QVERIFY(ToolTipAtCell(*Grid(), cell));
 }
 
 void TestCodeGrid::contextMenuCopies_data()
