@@ -684,9 +684,11 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* event)
 
 void TStringGrid::ShowCurrentToolTip()
 {
+    // Only at a cell that shows: one out of the window where a form is cut smaller than its design
+    // would have its tooltip float away from the window.
     const QString tip = CellToolTip(current_.x(), current_.y());
     const QRect area = CellRect(current_.x(), current_.y());
-    if (tip.isEmpty() || area.isNull() || !isVisible()) {
+    if (tip.isEmpty() || area.isNull() || !viewport()->visibleRegion().intersects(area)) {
         QToolTip::hideText();
         return;
     }

@@ -90,8 +90,8 @@ private slots:
     void toolTipFollowsAnyMoveOfTheCurrentCell();
     void contextMenuCopies_data();
     void contextMenuCopies();
-    void menuKeyBringsTheCurrentCellIntoACutWindow_data();
-    void menuKeyBringsTheCurrentCellIntoACutWindow();
+    void cutWindowHidesTheCurrentCellUntilTheMenuKey_data();
+    void cutWindowHidesTheCurrentCellUntilTheMenuKey();
 };
 
 namespace {
@@ -776,12 +776,12 @@ void TestCodeGrid::contextMenuCopies()
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
-void TestCodeGrid::menuKeyBringsTheCurrentCellIntoACutWindow_data()
+void TestCodeGrid::cutWindowHidesTheCurrentCellUntilTheMenuKey_data()
 {
     AddDpiRows();
 }
 
-void TestCodeGrid::menuKeyBringsTheCurrentCellIntoACutWindow()
+void TestCodeGrid::cutWindowHidesTheCurrentCellUntilTheMenuKey()
 {
     QFETCH(double, dpi);
     RecreateAt(dpi);
@@ -794,7 +794,9 @@ void TestCodeGrid::menuKeyBringsTheCurrentCellIntoACutWindow()
     TypeText(Grid(), QStringLiteral("138"));
     const QPoint cell = CellOfCode(138);
     QCOMPARE(Grid()->CurrentCell(), cell);
+    // Out of the window, the cell is not reported as showing, nor is its tooltip shown away from it.
     QVERIFY(AccessibleCell(*Grid(), cell)->state().invisible);
+    QTRY_VERIFY(!QToolTip::isVisible());
 
     PressKeys(Grid(), {Qt::Key_Menu});
     QMenu* menu = OpenContextMenu();
