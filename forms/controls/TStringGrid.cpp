@@ -6,7 +6,6 @@
 #include "ScaledPixels.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>

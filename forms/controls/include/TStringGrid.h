@@ -207,7 +207,8 @@ private:
     void UpdateScrollBars();
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();
-    // The current cell's tooltip shown at the cell, so that a keyboard user sees it too.
+    // The current cell's tooltip shown at the cell, so that a keyboard user sees it too; none
+    // where the cell does not show.
     void ShowCurrentToolTip();
     // The menu key's way: at the current cell, brought into view first.
     void OpenContextMenuAtCurrentCell();
