@@ -13,16 +13,15 @@ namespace {
 // The most digits a code has; a typed text of more names none, nor does one past the last code.
 constexpr int kMaxCodeDigits = 3;
 
+// Two or more digits: a code, or a number that names none.
 bool IsCodeText(const QString& typed)
 {
-    return typed.size() >= 2 && typed.size() <= kMaxCodeDigits &&
-           std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return typed.size() >= 2 && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 void AddCodeActions(const TStringGrid& grid, QMenu& menu, QPoint cell)
 {
-    // The menu is the current cell's, which is never a label.
-    const auto code = CodeCells::CodeOf({cell, false, grid.Cell(cell.x(), cell.y())});
+    const auto code = CodeCells::CodeOf(grid.DataOf(cell.x(), cell.y()));
     if (!code) {
         return;
     }
@@ -70,7 +69,12 @@ bool CodeCells::Matches(const CellData& cell, const QString& typed) const
     if (!IsCodeText(typed)) {
         return TCellSource::Matches(cell, typed);
     }
-    return CodeOf(cell) == typed.toInt();
+    return typed.size() <= kMaxCodeDigits && CodeOf(cell) == typed.toInt();
+}
+
+bool CodeCells::NamesOneCell(const QString& typed) const
+{
+    return IsCodeText(typed);
 }
 
 void InstallCodeCells(TStringGrid& grid)

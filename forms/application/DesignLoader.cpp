@@ -78,6 +78,25 @@ QFont MakeFont(const QString& name, int pixelHeight)
     return font;
 }
 
+// A design value as the property takes it. Qt turns a text into an enumerator by its name (a
+// name it does not know fails the write); a set of flags is a list of names, which Qt reads
+// joined by '|'.
+QVariant DesignVariant(const QMetaProperty& property, const QJsonValue& value)
+{
+    if (!property.isFlagType() || !value.isArray()) {
+        return value.toVariant();
+    }
+    QStringList names;
+    for (const QJsonValue& name : value.toArray()) {
+        if (!name.isString()) {
+            return value.toVariant();
+        }
+        names.append(name.toString());
+    }
+    // No names: no flags, which Qt reads from no text only as a number.
+    return names.isEmpty() ? QVariant(0) : QVariant(names.join(QLatin1Char('|')));
+}
+
 void SetDeclaredProperty(QObject* target, const QString& key, const QJsonValue& value, const QString& owner)
 {
     const QMetaObject* meta = target->metaObject();
@@ -92,7 +111,7 @@ void SetDeclaredProperty(QObject* target, const QString& key, const QJsonValue& 
     };
     bool written = false;
     try {
-        written = property.isWritable() && property.write(target, value.toVariant());
+        written = property.isWritable() && property.write(target, DesignVariant(property, value));
     } catch (const std::exception& error) {
         // A control's setter refuses values it cannot represent.
         refuse(": " + QString::fromStdString(error.what()));

@@ -6,7 +6,8 @@
 //   { "Name", "Caption", "Left", "Top", "Width", "Height" (outer size and place of the window),
 //     "Font": { "Name", "Height" (text height in pixels at 96 dpi) }, "OnCreate": handler,
 //     "Controls": [ { "Class", "Name", "Left", "Top", "Width", "Height", "TabOrder", "Font",
-//                     "On<Event>": handler, any other key: a Q_PROPERTY of the control } ] }
+//                     "On<Event>": handler, any other key: a Q_PROPERTY of the control (an
+//                     enumeration by an enumerator's name, a set of flags as a list of names) } ] }
 // The derived form declares each control as Q_PROPERTY(TButton* Button1 MEMBER Button1), which
 // its "Name" binds, and each handler as Q_INVOKABLE void Name(QObject* Sender); "On<Event>" binds
 // the control's signal <Event>, which takes (QObject* Sender), to the handler named. A property

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -32,19 +31,9 @@ GridAxis::GridAxis(int count, int fixed, int defaultSize)
     SetDefaultSize(defaultSize);
 }
 
-int GridAxis::Size(int index) const
-{
-    const int own = index >= 0 && index < static_cast<int>(sizes_.size()) ? sizes_[static_cast<std::size_t>(index)] : 0;
-    return own > 0 ? own : defaultSize_;
-}
-
 int GridAxis::FixedExtent() const
 {
-    int extent = 0;
-    for (int index = 0; index < fixed_; ++index) {
-        extent += Pitch(index);
-    }
-    return extent;
+    return fixed_ * Pitch();
 }
 
 void GridAxis::SetCount(int count)
@@ -54,9 +43,6 @@ void GridAxis::SetCount(int count)
     }
     count_ = count;
     fixed_ = std::min(fixed_, count - 1);
-    if (static_cast<int>(sizes_.size()) > count) {
-        sizes_.resize(static_cast<std::size_t>(count));
-    }
 }
 
 void GridAxis::SetFixed(int count)
@@ -73,29 +59,12 @@ void GridAxis::SetDefaultSize(int pixels)
     defaultSize_ = pixels;
 }
 
-void GridAxis::SetSize(int index, int pixels)
-{
-    if (index < 0 || index >= count_) {
-        throw std::out_of_range("GridAxis: index " + std::to_string(index) + " is outside the axis");
-    }
-    CheckSize(pixels);
-    if (index >= static_cast<int>(sizes_.size())) {
-        sizes_.resize(static_cast<std::size_t>(index) + 1);
-    }
-    sizes_[static_cast<std::size_t>(index)] = pixels;
-}
-
 void GridAxis::Scale(int numerator, int denominator)
 {
     if (numerator <= 0 || denominator <= 0) {
         throw std::invalid_argument("GridAxis: a scale must be a positive fraction");
     }
     defaultSize_ = ScaledSize(defaultSize_, numerator, denominator);
-    for (int& own : sizes_) {
-        if (own > 0) {
-            own = ScaledSize(own, numerator, denominator);
-        }
-    }
 }
 
 std::optional<int> GridAxis::Position(int index, int first) const
@@ -104,14 +73,8 @@ std::optional<int> GridAxis::Position(int index, int first) const
     if (index < 0 || index >= count_ || (index >= fixed_ && index < first)) {
         return std::nullopt;
     }
-    int pos = 0;
-    for (int before = 0; before < std::min(index, fixed_); ++before) {
-        pos += Pitch(before);
-    }
-    for (int before = first; before < index; ++before) {
-        pos += Pitch(before);
-    }
-    return pos;
+    // The labels before it, then the indexes in view before it.
+    return (std::min(index, fixed_) + std::max(0, index - first)) * Pitch();
 }
 
 std::optional<int> GridAxis::IndexAt(int pos, int first) const
@@ -121,13 +84,13 @@ std::optional<int> GridAxis::IndexAt(int pos, int first) const
     }
     int end = 0;
     for (int index = 0; index < fixed_; ++index) {
-        end += Pitch(index);
+        end += Pitch();
         if (pos < end) {
             return index;
         }
     }
     for (int index = std::max(first, fixed_); index < count_; ++index) {
-        end += Pitch(index);
+        end += Pitch();
         if (pos < end) {
             return index;
         }
@@ -140,7 +103,7 @@ std::vector<int> GridAxis::IndexesOver(int from, int to, int first) const
     std::vector<int> indexes;
     int start = 0;
     const auto take = [&](int index) {
-        const int end = start + Pitch(index);
+        const int end = start + Pitch();
         if (end > from && start <= to) {
             indexes.push_back(index);
         }
@@ -160,28 +123,20 @@ std::vector<int> GridAxis::IndexesOver(int from, int to, int first) const
     return indexes;
 }
 
-int GridAxis::WholeInView(int extent, int first) const
+int GridAxis::WholeInView(int extent, int) const
 {
-    int room = extent - FixedExtent();
-    int whole = 0;
-    for (int index = std::max(first, fixed_);; ++index) {
-        room -= index < count_ ? Pitch(index) : defaultSize_ + 1;
-        if (room < 0) {
-            break;
-        }
-        ++whole;
-    }
-    return std::max(1, whole);
+    // All indexes alike: as many fit from any first one, and a page is as long whatever the content.
+    return std::max(1, (extent - FixedExtent()) / Pitch());
 }
 
 GridAxis::ScrollRange GridAxis::Range(int extent, int first) const
 {
     // The last value shows the last index whole at the far edge, or alone when even it does not fit.
     int last = count_ - 1;
-    int room = extent - FixedExtent() - Pitch(last);
-    while (last > fixed_ && room - Pitch(last - 1) >= 0) {
+    int room = extent - FixedExtent() - Pitch();
+    while (last > fixed_ && room - Pitch() >= 0) {
         --last;
-        room -= Pitch(last);
+        room -= Pitch();
     }
     const int minimum = std::min(fixed_, count_ - 1);
     return {minimum, std::max(minimum, last), WholeInView(extent, first)};
@@ -209,7 +164,7 @@ GridAxis::DragStep GridAxis::DragTo(int pos, int first, int extent) const
     if (pos < FixedExtent()) {
         return {first, first > fixed_ ? -1 : 0};
     }
-    if (pos >= *Position(lastWhole, first) + Pitch(lastWhole)) {
+    if (pos >= *Position(lastWhole, first) + Pitch()) {
         return {lastWhole, lastWhole < count_ - 1 ? 1 : 0};
     }
     return {IndexAt(pos, first), 0};

@@ -29,3 +29,8 @@ bool TCellSource::Matches(const CellData& cell, const QString& typed) const
 {
     return Text(cell).startsWith(typed);
 }
+
+bool TCellSource::NamesOneCell(const QString&) const
+{
+    return false;
+}

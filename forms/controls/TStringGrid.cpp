@@ -1,10 +1,11 @@
 #include "TStringGrid.h"
 
+#include "CellMenu.h"
 #include "ControlPictures.h"
+#include "KeyboardSearch.h"
 #include "ScaledPixels.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -24,7 +25,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace {
@@ -34,20 +34,6 @@ constexpr int kAutoScrollIntervalMs = 60;
 // The grid lines: silver between ordinary cells, black next to label cells.
 constexpr QColor kOrdinaryLineColour(0xC0, 0xC0, 0xC0);
 constexpr QColor kLabelLineColour(0x00, 0x00, 0x00);
-
-struct OptionName {
-    TStringGrid::Option option;
-    const char* name;
-};
-
-constexpr std::array kOptionTable{
-    OptionName{TStringGrid::Option::FixedVertLine, "FixedVertLine"},
-    OptionName{TStringGrid::Option::FixedHorzLine, "FixedHorzLine"},
-    OptionName{TStringGrid::Option::VertLine, "VertLine"},
-    OptionName{TStringGrid::Option::HorzLine, "HorzLine"},
-    OptionName{TStringGrid::Option::RangeSelect, "RangeSelect"},
-    OptionName{TStringGrid::Option::ThumbTracking, "ThumbTracking"},
-};
 
 // The classic scroll bar's thickness at 96 dpi, which the designs leave room for; a style's own
 // (14 pixels in Fusion) would leave a strip of window colour between the cells and the bar.
@@ -95,6 +81,9 @@ TStringGrid::TStringGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
     , options_(Option::FixedVertLine | Option::FixedHorzLine | Option::VertLine | Option::HorzLine |
                Option::RangeSelect)
+    , search_(std::make_unique<KeyboardSearch>(
+          [this](const QString& typed, QPoint start) { return FindCell(typed, start); },
+          [this](const QString& typed) { return cellSource_->NamesOneCell(typed); }))
     , cells_(static_cast<std::size_t>(columns_.Count() * rows_.Count()))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -114,40 +103,11 @@ TStringGrid::TStringGrid(QWidget* parent)
     if (focusStyle_) {
         focusStyle_->setParent(this);
     }
-    SetScrollBars(QStringLiteral("Both"));
+    SetScrollBars(Bars::Both);
     UpdateScrollBars();
 }
 
-QString TStringGrid::ScrollBars() const
-{
-    switch (bars_) {
-    case Bars::None:
-        return QStringLiteral("None");
-    case Bars::Horizontal:
-        return QStringLiteral("Horizontal");
-    case Bars::Vertical:
-        return QStringLiteral("Vertical");
-    case Bars::Both:
-        break;
-    }
-    return QStringLiteral("Both");
-}
-
-QString TStringGrid::BorderStyle() const
-{
-    return border_ ? QStringLiteral("Single") : QStringLiteral("None");
-}
-
-QStringList TStringGrid::OptionNames() const
-{
-    QStringList names;
-    for (const auto& entry : kOptionTable) {
-        if (options_.testFlag(entry.option)) {
-            names << QString::fromLatin1(entry.name);
-        }
-    }
-    return names;
-}
+TStringGrid::~TStringGrid() = default;
 
 void TStringGrid::SetColCount(int count)
 {
@@ -196,50 +156,20 @@ void TStringGrid::SetDefaultRowHeight(int pixels)
     StructureChanged(false);
 }
 
-void TStringGrid::SetScrollBars(const QString& which)
+void TStringGrid::SetScrollBars(Bars which)
 {
-    if (which == QLatin1String("None")) {
-        bars_ = Bars::None;
-    } else if (which == QLatin1String("Horizontal")) {
-        bars_ = Bars::Horizontal;
-    } else if (which == QLatin1String("Vertical")) {
-        bars_ = Bars::Vertical;
-    } else if (which == QLatin1String("Both")) {
-        bars_ = Bars::Both;
-    } else {
-        throw std::invalid_argument("TStringGrid: unknown ScrollBars value " + which.toStdString());
-    }
+    bars_ = which;
     const bool horizontal = bars_ == Bars::Horizontal || bars_ == Bars::Both;
     const bool vertical = bars_ == Bars::Vertical || bars_ == Bars::Both;
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void TStringGrid::SetBorderStyle(const QString& style)
+void TStringGrid::SetBorderStyle(Border style)
 {
-    if (style == QLatin1String("Single")) {
-        border_ = true;
-    } else if (style == QLatin1String("None")) {
-        border_ = false;
-    } else {
-        throw std::invalid_argument("TStringGrid: unknown BorderStyle " + style.toStdString());
-    }
+    border_ = style;
     // A Windows panel is exactly two pixels whatever the style, so the cells fit as designed.
-    setFrameStyle(border_ ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
-}
-
-void TStringGrid::SetOptionNames(const QStringList& names)
-{
-    OptionFlags options;
-    for (const QString& name : names) {
-        const auto entry = std::find_if(kOptionTable.begin(), kOptionTable.end(),
-                                        [&](const OptionName& o) { return name == QLatin1String(o.name); });
-        if (entry == kOptionTable.end()) {
-            throw std::invalid_argument("TStringGrid: unknown option " + name.toStdString());
-        }
-        options |= entry->option;
-    }
-    SetOptions(options);
+    setFrameStyle(border_ == Border::Single ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
 }
 
 void TStringGrid::SetOptions(OptionFlags options)
@@ -273,26 +203,22 @@ std::string TStringGrid::Cell(int col, int row) const
 
 QString TStringGrid::CellText(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->Text(DataOf(QPoint(col, row)));
+    return cellSource_->Text(DataOf(col, row));
 }
 
 QString TStringGrid::CellSpokenName(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->SpokenName(DataOf(QPoint(col, row)));
+    return cellSource_->SpokenName(DataOf(col, row));
 }
 
 QString TStringGrid::CellDescription(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->Description(DataOf(QPoint(col, row)));
+    return cellSource_->Description(DataOf(col, row));
 }
 
 QString TStringGrid::CellToolTip(int col, int row) const
 {
-    CheckIndex(col, row);
-    return cellSource_->ToolTip(DataOf(QPoint(col, row)));
+    return cellSource_->ToolTip(DataOf(col, row));
 }
 
 std::optional<QPoint> TStringGrid::FindCell(const QString& typed, QPoint start) const
@@ -303,15 +229,17 @@ std::optional<QPoint> TStringGrid::FindCell(const QString& typed, QPoint start) 
     for (int step = 0; step < count; ++step) {
         const int ordinary = (first + step) % count;
         const QPoint cell(FixedCols() + ordinary % columns, FixedRows() + ordinary / columns);
-        if (cellSource_->Matches(DataOf(cell), typed)) {
+        if (cellSource_->Matches(DataOf(cell.x(), cell.y()), typed)) {
             return cell;
         }
     }
     return std::nullopt;
 }
 
-CellData TStringGrid::DataOf(QPoint cell) const
+CellData TStringGrid::DataOf(int col, int row) const
 {
+    CheckIndex(col, row);
+    const QPoint cell(col, row);
     return {cell, IsFixed(cell), cells_[static_cast<std::size_t>(ChildIndex(cell))]};
 }
 
@@ -335,7 +263,7 @@ QRect TStringGrid::CellRect(int col, int row) const
     if (!left || !top) {
         return {};
     }
-    return QRect(*left, *top, columns_.Size(col), rows_.Size(row));
+    return QRect(*left, *top, columns_.DefaultSize(), rows_.DefaultSize());
 }
 
 std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
@@ -507,6 +435,11 @@ void TStringGrid::Announce(QPoint oldCurrent, QRect oldSelection)
         AnnounceCell(current_, QAccessible::Focus);
     }
     if (current_ != oldCurrent) {
+        // A tooltip that shows goes with the current cell whatever moved it (a key, the program,
+        // an assistive technology), so that it never tells of a cell the user has left.
+        if (QToolTip::isVisible()) {
+            ShowCurrentToolTip();
+        }
         emit CurrentCellChanged(current_.x(), current_.y());
     }
     if (selection != oldSelection) {
@@ -682,8 +615,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     }
     // The menu key and Shift+F10 open the context menu at the current cell.
     if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        const QRect area = CellRect(current_.x(), current_.y());
-        OpenContextMenu(viewport()->mapToGlobal(area.isNull() ? QPoint() : area.bottomLeft()));
+        OpenContextMenuAtCurrentCell();
         event->accept();
         return;
     }
@@ -723,9 +655,12 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         break;
     default:
         // No editor: a typed key searches, and any other is left to the window.
-        if (!KeyboardSearch(*event)) {
+        if (!KeyboardSearch::Searches(*event) || !HasOrdinaryCells()) {
             event->ignore();
             return;
+        }
+        if (const auto found = search_->Type(event->text(), current_)) {
+            MoveCurrent(*found, false);
         }
         toolTipAfterKey_ = true;
         event->accept();
@@ -746,40 +681,13 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* event)
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
-bool TStringGrid::KeyboardSearch(const QKeyEvent& event)
-{
-    const QString text = event.text();
-    const bool typed = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-    if (!typed || event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
-        !HasOrdinaryCells()) {
-        return false;
-    }
-    // As Qt's item views search by keyboard: a pause longer than the interval starts a new text.
-    if (!sinceTyped_.isValid() || sinceTyped_.hasExpired(QApplication::keyboardInputInterval())) {
-        typed_.clear();
-    }
-    sinceTyped_.start();
-    typed_ += text;
-    auto found = FindCell(typed_, current_);
-    if (!found && typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size()) {
-        // The same key again: the next cell that begins with it, after the current one.
-        QPoint next = current_ + QPoint(1, 0);
-        if (next.x() >= ColCount()) {
-            next = QPoint(FixedCols(), current_.y() + 1 < RowCount() ? current_.y() + 1 : FixedRows());
-        }
-        found = FindCell(typed_.left(1), next);
-    }
-    if (found) {
-        MoveCurrent(*found, false);
-    }
-    return true;
-}
-
 void TStringGrid::ShowCurrentToolTip()
 {
+    // Only at a cell that shows: one out of the window where a form is cut smaller than its design
+    // would have its tooltip float away from the window.
     const QString tip = CellToolTip(current_.x(), current_.y());
     const QRect area = CellRect(current_.x(), current_.y());
-    if (tip.isEmpty() || area.isNull() || !isVisible()) {
+    if (tip.isEmpty() || area.isNull() || !viewport()->visibleRegion().intersects(area)) {
         QToolTip::hideText();
         return;
     }
@@ -790,8 +698,7 @@ void TStringGrid::ShowCurrentToolTip()
 void TStringGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        const QRect area = CellRect(current_.x(), current_.y());
-        OpenContextMenu(viewport()->mapToGlobal(area.isNull() ? QPoint() : area.bottomLeft()));
+        OpenContextMenuAtCurrentCell();
         return;
     }
     // A click on an ordinary cell outside the selection makes it current first, as a left click
@@ -807,24 +714,22 @@ void TStringGrid::contextMenuEvent(QContextMenuEvent* event)
     OpenContextMenu(event->globalPos());
 }
 
+void TStringGrid::OpenContextMenuAtCurrentCell()
+{
+    if (!HasOrdinaryCells()) {
+        return;
+    }
+    // The menu opens at its cell, which the user sees first: a cell scrolled away comes back.
+    ScrollIntoView(current_);
+    OpenContextMenu(PlaceCellMenu(*viewport(), CellRect(current_.x(), current_.y())));
+}
+
 void TStringGrid::OpenContextMenu(QPoint globalPos)
 {
     if (!HasOrdinaryCells()) {
         return;
     }
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString tip = CellToolTip(current_.x(), current_.y());
-    if (!tip.isEmpty()) {
-        // The heading is a disabled item, not a section: the menu measures an item's text, while a
-        // section's text is cut to the menu's width and to a separator's height.
-        QAction* heading = menu->addAction(QString(tip).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        heading->setEnabled(false);
-        menu->addSeparator();
-    }
-    QAction* copy = menu->addAction(QStringLiteral("&Kopírovat"), this, &TStringGrid::CopySelection);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutVisibleInContextMenu(true);
+    QMenu* menu = MakeCellMenu(this, CellToolTip(current_.x(), current_.y()), [this] { CopySelection(); });
     emit ContextMenuOpening(menu, current_);
     menu->popup(globalPos);
 }

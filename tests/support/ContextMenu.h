@@ -37,6 +37,13 @@ inline QString MenuHeading(const QMenu& menu)
     return QString(actions[0]->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+// Whether menu opened at place (global): its top-left corner there, or one of its edges against it
+// where the screen had no room for it below or to the right.
+inline bool OpenedAt(const QMenu& menu, QPoint place)
+{
+    return menu.geometry().adjusted(-1, -1, 1, 1).contains(place);
+}
+
 // Chooses item in its open menu, as a click on it does, and waits for the menu to go; whether it went.
 [[nodiscard]] inline bool Choose(QMenu& menu, QAction& item)
 {

@@ -24,7 +24,7 @@ std::unique_ptr<TStringGrid> MakeCodeGrid()
     grid->SetRowCount(4);
     grid->SetDefaultColWidth(40);
     grid->SetDefaultRowHeight(22);
-    grid->SetScrollBars(QStringLiteral("None"));
+    grid->SetScrollBars(TStringGrid::Bars::None);
     grid->resize(4 * 41 + 2 * grid->frameWidth(), 4 * 23 + 2 * grid->frameWidth());
     const std::pair<QPoint, std::string> texts[] = {
         {{1, 0}, "A"},    {{0, 1}, "7"}, {{1, 1}, "A"},    {{2, 1}, {"\0", 1}}, {{3, 1}, "ab"},
@@ -147,21 +147,22 @@ void TestCodeCells::typedTextFindsACell_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QPoint>("start");
     QTest::addColumn<QPoint>("found"); // (-1, -1): none
+    QTest::addColumn<bool>("name"); // a name of one cell, found only as a whole
     const QPoint none(-1, -1);
-    QTest::newRow("a character: its first cell from the start") << "A" << QPoint(1, 1) << QPoint(1, 1);
-    QTest::newRow("a character: on from the start") << "A" << QPoint(2, 1) << QPoint(1, 3);
-    QTest::newRow("a character: round to the top") << "\u02D9" << QPoint(3, 3) << QPoint(2, 3);
-    QTest::newRow("a text that begins with it") << "a" << QPoint(1, 1) << QPoint(3, 1);
-    QTest::newRow("letter case counts") << "AB" << QPoint(1, 1) << none;
-    QTest::newRow("one digit is the digit character") << "7" << QPoint(1, 1) << QPoint(2, 2);
-    QTest::newRow("two digits are a code") << "65" << QPoint(3, 3) << QPoint(1, 1);
-    QTest::newRow("a leading zero: a code below ten") << "07" << QPoint(1, 1) << QPoint(3, 2);
-    QTest::newRow("code 0") << "00" << QPoint(1, 1) << QPoint(2, 1);
-    QTest::newRow("three digits") << "255" << QPoint(1, 1) << QPoint(2, 3);
-    QTest::newRow("no cell holds the code") << "66" << QPoint(1, 1) << none;
-    QTest::newRow("past the last code") << "256" << QPoint(1, 1) << none;
-    QTest::newRow("four digits") << "0065" << QPoint(1, 1) << none;
-    QTest::newRow("never a label") << "7" << QPoint(3, 3) << QPoint(2, 2);
+    QTest::newRow("a character: its first cell from the start") << "A" << QPoint(1, 1) << QPoint(1, 1) << false;
+    QTest::newRow("a character: on from the start") << "A" << QPoint(2, 1) << QPoint(1, 3) << false;
+    QTest::newRow("a character: round to the top") << "\u02D9" << QPoint(3, 3) << QPoint(2, 3) << false;
+    QTest::newRow("a text that begins with it") << "a" << QPoint(1, 1) << QPoint(3, 1) << false;
+    QTest::newRow("letter case counts") << "AB" << QPoint(1, 1) << none << false;
+    QTest::newRow("one digit is the digit character") << "7" << QPoint(1, 1) << QPoint(2, 2) << false;
+    QTest::newRow("two digits are a code") << "65" << QPoint(3, 3) << QPoint(1, 1) << true;
+    QTest::newRow("a leading zero: a code below ten") << "07" << QPoint(1, 1) << QPoint(3, 2) << true;
+    QTest::newRow("code 0") << "00" << QPoint(1, 1) << QPoint(2, 1) << true;
+    QTest::newRow("three digits") << "255" << QPoint(1, 1) << QPoint(2, 3) << true;
+    QTest::newRow("no cell holds the code") << "66" << QPoint(1, 1) << none << true;
+    QTest::newRow("past the last code") << "256" << QPoint(1, 1) << none << true;
+    QTest::newRow("four digits") << "0065" << QPoint(1, 1) << none << true;
+    QTest::newRow("never a label") << "7" << QPoint(3, 3) << QPoint(2, 2) << false;
 }
 
 void TestCodeCells::typedTextFindsACell()
@@ -169,8 +170,10 @@ void TestCodeCells::typedTextFindsACell()
     QFETCH(QString, typed);
     QFETCH(QPoint, start);
     QFETCH(QPoint, found);
+    QFETCH(bool, name);
     auto grid = MakeCodeGrid();
     QCOMPARE(grid->FindCell(typed, start).value_or(QPoint(-1, -1)), found);
+    QCOMPARE(CodeCells().NamesOneCell(typed), name);
 }
 
 QTEST_MAIN(TestCodeCells)

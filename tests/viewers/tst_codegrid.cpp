@@ -86,8 +86,12 @@ private slots:
     void typingFindsACode();
     void keyboardMoveShowsTheCellsToolTip_data();
     void keyboardMoveShowsTheCellsToolTip();
+    void toolTipFollowsAnyMoveOfTheCurrentCell_data();
+    void toolTipFollowsAnyMoveOfTheCurrentCell();
     void contextMenuCopies_data();
     void contextMenuCopies();
+    void cutWindowHidesTheCurrentCellUntilTheMenuKey_data();
+    void cutWindowHidesTheCurrentCellUntilTheMenuKey();
 };
 
 namespace {
@@ -618,7 +622,8 @@ void TestCodeGrid::typingFindsACode_data()
     QTest::newRow("two digits: the code") << "65" << 65;
     QTest::newRow("three digits") << "200" << 200;
     QTest::newRow("a leading zero: a control code") << "09" << 9;
-    QTest::newRow("past the last code: the last one found stays") << "256" << 25;
+    QTest::newRow("past the last code: nowhere") << "256" << 0;
+    QTest::newRow("past the last code, one key repeated: nowhere") << "999" << 0;
 }
 
 void TestCodeGrid::typingFindsACode()
@@ -664,19 +669,48 @@ void TestCodeGrid::keyboardMoveShowsTheCellsToolTip()
     }
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), toolTip);
-    // At the cell: just below it, from near its left edge.
-    const QRect inView = Grid()->CellRect(cell.x(), cell.y());
-    const QRect area(Grid()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
-    QWidget* label = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("QTipLabel") && widget->isVisible()) {
-            label = widget;
-        }
+    QVERIFY(ToolTipAtCell(*Grid(), cell));
+}
+
+void TestCodeGrid::toolTipFollowsAnyMoveOfTheCurrentCell_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("toolTip"); // empty: none shows
+    const QString b = QStringLiteral("B  66 (0x42)  U+0042 LATIN CAPITAL LETTER B");
+    QTest::newRow("an assistive focus") << "focus" << CellOfCode(66) << b;
+    QTest::newRow("an assistive selection") << "select" << CellOfCode(66) << b;
+    QTest::newRow("the program") << "program" << CellOfCode(66) << b;
+    QTest::newRow("to an empty cell: the tooltip goes") << "focus" << QPoint(10, 26) << QString();
+}
+
+void TestCodeGrid::toolTipFollowsAnyMoveOfTheCurrentCell()
+{
+    QFETCH(QString, how);
+    QFETCH(QPoint, cell);
+    QFETCH(QString, toolTip);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    TypeText(Grid(), QStringLiteral("65"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("A  65 (0x41)  U+0041 LATIN CAPITAL LETTER A"));
+
+    if (how == QLatin1String("program")) {
+        Grid()->SetCurrentCell(cell.x(), cell.y());
+    } else {
+        QAccessibleActionInterface* actions = AccessibleCell(*Grid(), cell)->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(how == QLatin1String("focus") ? QAccessibleActionInterface::setFocusAction()
+                                                        : QAccessibleActionInterface::toggleAction());
     }
-    QVERIFY(label);
-    QVERIFY2(label->y() > area.bottom() && label->y() < area.bottom() + area.height(),
-             qPrintable(QStringLiteral("tip at %1, cell bottom %2").arg(label->y()).arg(area.bottom())));
-    QVERIFY(std::abs(label->x() - area.left()) < area.width());
+    QCOMPARE(Grid()->CurrentCell(), cell);
+    if (toolTip.isEmpty()) {
+        QTRY_VERIFY(!QToolTip::isVisible());
+        return;
+    }
+    QTRY_COMPARE(QToolTip::text(), toolTip);
+    QVERIFY(QToolTip::isVisible());
+    QVERIFY(ToolTipAtCell(*Grid(), cell));
 }
 
 void TestCodeGrid::contextMenuCopies_data()
@@ -744,6 +778,42 @@ void TestCodeGrid::contextMenuCopies()
     QApplication::clipboard()->clear();
     QVERIFY(Choose(*menu, *action));
     QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+void TestCodeGrid::cutWindowHidesTheCurrentCellUntilTheMenuKey_data()
+{
+    AddDpiRows();
+}
+
+void TestCodeGrid::cutWindowHidesTheCurrentCellUntilTheMenuKey()
+{
+    QFETCH(double, dpi);
+    RecreateAt(dpi);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    // Cut as a small screen cuts it: the form scrolls its controls with bars of its own, and a
+    // keyboard move leaves it still, so the current cell goes out of the window.
+    Form1->resize(120, 90);
+    QTRY_VERIFY(Form1->ScrollArea()->verticalScrollBar()->isVisible());
+    TypeText(Grid(), QStringLiteral("138"));
+    const QPoint cell = CellOfCode(138);
+    QCOMPARE(Grid()->CurrentCell(), cell);
+    // Out of the window, the cell is not reported as showing, nor is its tooltip shown away from it.
+    QVERIFY(AccessibleCell(*Grid(), cell)->state().invisible);
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    PressKeys(Grid(), {Qt::Key_Menu});
+    QMenu* menu = OpenContextMenu();
+    QVERIFY(menu);
+    const QRect area = Grid()->CellRect(cell.x(), cell.y());
+    const QWidget* window = Form1->ScrollArea()->viewport();
+    const QRect inWindow(window->mapFromGlobal(Grid()->viewport()->mapToGlobal(area.topLeft())), area.size());
+    QVERIFY2(window->rect().contains(inWindow),
+             qPrintable(QStringLiteral("cell at %1, %2 of the window").arg(inWindow.x()).arg(inWindow.y())));
+    QVERIFY(!AccessibleCell(*Grid(), cell)->state().invisible);
+    QVERIFY2(OpenedAt(*menu, Grid()->viewport()->mapToGlobal(area.bottomLeft())),
+             qPrintable(QStringLiteral("menu at %1, %2").arg(menu->x()).arg(menu->y())));
+    menu->close();
 }
 
 int main(int argc, char** argv)

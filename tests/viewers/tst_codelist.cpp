@@ -2,6 +2,7 @@
 #include "AccessibleEventLog.h"
 #include "AccessibleGrid.h"
 #include "CellToolTip.h"
+#include "ContextMenu.h"
 #include "GridImage.h"
 #include "LargeOffscreenScreen.h"
 #include "PressKeys.h"
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <string>
 
@@ -56,6 +58,8 @@ private slots:
     void typingChangesNoText();
     void navigationKeysLeaveTheFormStill_data();
     void navigationKeysLeaveTheFormStill();
+    void menuKeyBringsTheCurrentCellBack_data();
+    void menuKeyBringsTheCurrentCellBack();
 
     void readAsTableWithRowHeaders();
     void spokenAsCurrentCellMoves_data();
@@ -390,6 +394,42 @@ void TestCodeList::navigationKeysLeaveTheFormStill()
     QCOMPARE(Grid()->TopRow(), topRow);
     QCOMPARE(formBar->value(), formTop);
     QCOMPARE(Form1->ScrollArea()->horizontalScrollBar()->value(), 0);
+}
+
+void TestCodeList::menuKeyBringsTheCurrentCellBack_data()
+{
+    AddDpiRows();
+}
+
+void TestCodeList::menuKeyBringsTheCurrentCellBack()
+{
+    QFETCH(double, dpi);
+    RecreateAt(dpi);
+    QVERIFY(ShowActive(*Form1));
+    QTRY_VERIFY(Grid()->hasFocus());
+    PressKeys(Grid(), {Qt::ControlModifier | Qt::Key_End});
+    // The wheel turns the view back to the top; the current cell stays on the last code.
+    const QPoint middle = Grid()->viewport()->rect().center();
+    for (int turn = 0; turn < 256 && Grid()->TopRow() > 0; ++turn) {
+        QWheelEvent wheel(middle, Grid()->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Grid()->viewport(), &wheel);
+    }
+    QCOMPARE(Grid()->TopRow(), 0);
+    const QPoint last(1, 255);
+    QCOMPARE(Grid()->CurrentCell(), last);
+    QVERIFY(AccessibleCell(*Grid(), last)->state().invisible);
+
+    PressKeys(Grid(), {Qt::Key_Menu});
+    QMenu* menu = OpenContextMenu();
+    QVERIFY(menu);
+    QCOMPARE(Grid()->CurrentCell(), last);
+    const QRect area = Grid()->CellRect(last.x(), last.y());
+    QVERIFY(Grid()->viewport()->rect().contains(area));
+    QVERIFY(!AccessibleCell(*Grid(), last)->state().invisible);
+    QVERIFY2(OpenedAt(*menu, Grid()->viewport()->mapToGlobal(area.bottomLeft())),
+             qPrintable(QStringLiteral("menu at %1, %2").arg(menu->x()).arg(menu->y())));
+    menu->close();
 }
 
 void TestCodeList::readAsTableWithRowHeaders()

@@ -3,12 +3,15 @@
 #include "GridImage.h"
 #include "PressKeys.h"
 #include "ShowActive.h"
+#include "TForm.h"
 #include "TStringGrid.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -55,7 +58,7 @@ std::unique_ptr<TStringGrid> MakeGrid()
     grid->setProperty("RowCount", 40);
     grid->setProperty("DefaultColWidth", 40);
     grid->setProperty("DefaultRowHeight", 22);
-    grid->setProperty("ScrollBars", QStringLiteral("Vertical"));
+    grid->SetScrollBars(TStringGrid::Bars::Vertical);
     grid->resize(6 * 41 + 60, kViewHeight + 2 * grid->frameWidth());
     return grid;
 }
@@ -85,6 +88,26 @@ protected:
     }
 };
 
+// A form of one grid, built from a design as the programs' forms are.
+class TGridForm : public TForm {
+    Q_OBJECT
+    Q_PROPERTY(TStringGrid* StringGrid1 MEMBER StringGrid1)
+
+public:
+    TStringGrid* StringGrid1 = nullptr;
+};
+
+// A design of TGridForm whose grid has settings (JSON members) beside its place.
+QJsonObject GridDesign(const QString& settings)
+{
+    const QString json = QStringLiteral(R"({ "Name": "GridForm", "Left": 0, "Top": 0, "Width": 300, "Height": 200,
+        "Font": { "Name": "MS Sans Serif", "Height": 11 },
+        "Controls": [ { "Class": "TStringGrid", "Name": "StringGrid1", "Left": 0, "Top": 0, "Width": 250,
+                        "Height": 150, %1 } ] })")
+                             .arg(settings);
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
 } // namespace
 
 class TestStringGrid : public QObject {
@@ -101,6 +124,8 @@ private slots:
     void indexOutsideGridThrows_data();
     void indexOutsideGridThrows();
     void designSettingsApplyAsProperties();
+    void badDesignSettingsFail_data();
+    void badDesignSettingsFail();
     void badSettingsThrow();
     void startsAtFirstOrdinaryCell();
 
@@ -155,6 +180,14 @@ void TestStringGrid::cellKeepsExactBytes()
     QCOMPARE(grid->Cell(3, 7), text);
     QCOMPARE(grid->Cell(3, 7).size(), text.size());
     QCOMPARE(grid->Cell(4, 7), std::string());
+    // The cell source is told the same bytes, with the cell's place; a label says it is one.
+    const CellData data = grid->DataOf(3, 7);
+    QCOMPARE(data.bytes, text);
+    QCOMPARE(data.place, QPoint(3, 7));
+    QVERIFY(!data.label);
+    grid->SetCell(0, 7, text);
+    QCOMPARE(grid->DataOf(0, 7).bytes, text);
+    QVERIFY(grid->DataOf(0, 7).label);
 }
 
 void TestStringGrid::indexOutsideGridThrows_data()
@@ -174,22 +207,18 @@ void TestStringGrid::indexOutsideGridThrows()
     auto grid = MakeGrid();
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->Cell(col, row));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->SetCell(col, row, "x"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->DataOf(col, row));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid->SetCurrentCell(col, row));
 }
 
 void TestStringGrid::designSettingsApplyAsProperties()
 {
-    // A design's values arrive as QVariants from JSON: numbers as doubles, lists as QVariantList.
-    TStringGrid grid;
-    QVERIFY(grid.setProperty("ColCount", QVariant(11.0)));
-    QVERIFY(grid.setProperty("RowCount", QVariant(27.0)));
-    QVERIFY(grid.setProperty("FixedRows", QVariant(0.0)));
-    QVERIFY(grid.setProperty("ScrollBars", QStringLiteral("None")));
-    QVERIFY(grid.setProperty("BorderStyle", QStringLiteral("Single")));
-    const QVariantList options{QStringLiteral("FixedVertLine"), QStringLiteral("VertLine"),
-                               QStringLiteral("RangeSelect")};
-    QVERIFY(grid.setProperty("Options", options));
-
+    // A design's values arrive from JSON: numbers as doubles, settings by their names.
+    TGridForm form;
+    form.ApplyDesign(GridDesign(R"("ColCount": 11, "RowCount": 27, "FixedRows": 0, "ScrollBars": "None",
+                                   "BorderStyle": "Single", "Options": ["FixedVertLine", "VertLine", "RangeSelect"])"),
+                     96);
+    const TStringGrid& grid = *form.StringGrid1;
     QCOMPARE(grid.ColCount(), 11);
     QCOMPARE(grid.RowCount(), 27);
     QCOMPARE(grid.FixedRows(), 0);
@@ -201,13 +230,47 @@ void TestStringGrid::designSettingsApplyAsProperties()
                                       TStringGrid::Option::RangeSelect));
     // Without ThumbTracking in the list a dragged scroll box moves the view only when released.
     QVERIFY(!grid.verticalScrollBar()->hasTracking());
+
+    form.ApplyDesign(GridDesign(R"("ScrollBars": "Vertical", "BorderStyle": "None", "Options": [])"), 96);
+    QCOMPARE(form.StringGrid1->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(form.StringGrid1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form.StringGrid1->frameWidth(), 0);
+    QCOMPARE(form.StringGrid1->Options(), TStringGrid::OptionFlags());
+}
+
+void TestStringGrid::badDesignSettingsFail_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("an unknown option") << R"("Options": ["VertLine", "Editing"])"
+                                       << "Editing";
+    QTest::newRow("options that are no names") << R"("Options": [4])"
+                                               << "\"Options\"";
+    QTest::newRow("unknown scroll bars") << R"("ScrollBars": "Sideways")"
+                                         << "Sideways";
+    QTest::newRow("an unknown border") << R"("BorderStyle": "Double")"
+                                       << "Double";
+    QTest::newRow("labels only") << R"("ColCount": 2, "FixedCols": 2)"
+                                 << "\"FixedCols\"";
+}
+
+void TestStringGrid::badDesignSettingsFail()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, named);
+    TGridForm form;
+    QString message;
+    try {
+        form.ApplyDesign(GridDesign(settings), 96);
+    } catch (const std::runtime_error& error) {
+        message = QString::fromStdString(error.what());
+    }
+    QVERIFY2(message.contains(named), qPrintable(message));
 }
 
 void TestStringGrid::badSettingsThrow()
 {
     TStringGrid grid;
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetOptionNames({QStringLiteral("Editing")}));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetScrollBars(QStringLiteral("Sideways")));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetFixedCols(grid.ColCount()));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, grid.SetRowCount(0));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.SetCurrentCell(0, 1));
@@ -532,7 +595,7 @@ void TestStringGrid::shiftKeysSelectRange()
 void TestStringGrid::shiftDoesNotSelectWithoutRangeSelect()
 {
     auto grid = MakeGrid();
-    grid->SetOptionNames({QStringLiteral("FixedVertLine"), QStringLiteral("VertLine")});
+    grid->SetOptions(TStringGrid::Option::FixedVertLine | TStringGrid::Option::VertLine);
     QVERIFY(ShowAndFocus(*grid));
     PressKeys(grid.get(), {Qt::ShiftModifier | Qt::Key_Right, Qt::ShiftModifier | Qt::Key_Down});
     QCOMPARE(grid->CurrentCell(), QPoint(2, 2));

@@ -57,7 +57,7 @@ std::unique_ptr<GridWindow> MakeGridWindow()
     grid.SetFixedRows(2);
     grid.SetDefaultColWidth(40);
     grid.SetDefaultRowHeight(22);
-    grid.SetScrollBars(QStringLiteral("None"));
+    grid.SetScrollBars(TStringGrid::Bars::None);
     grid.setFixedSize(kColumns * 41 + 2 * grid.frameWidth(), 4 * 23 + 2 * grid.frameWidth());
     for (const Texts& cell : kTexts) {
         grid.SetCell(cell.place.x(), cell.place.y(), cell.text);

@@ -3,7 +3,7 @@
 #include <vector>
 
 // One axis of a grid, columns or rows: how many there are, how many of them are labels (fixed at
-// the start and never scrolled), and how many pixels each takes. Every cell is followed by a
+// the start and never scrolled), and how many pixels each takes, all alike. Every cell is followed by a
 // one-pixel grid line, so a cell's pitch is its size plus one. Positions are pixels along the
 // view, from its start; the view shows the labels and then the scrollable indexes from `first`
 // (the first one in view) on. No widget is needed, so that the arithmetic can be tested alone.
@@ -26,22 +26,18 @@ public:
 
     int Count() const { return count_; }
     int Fixed() const { return fixed_; }
+    // The size of every index, the grid line after it left out.
     int DefaultSize() const { return defaultSize_; }
-    // The size of one index, the grid line after it left out.
-    int Size(int index) const;
     // The pixels of the labels, their lines included.
     int FixedExtent() const;
 
-    // At least 1, else std::invalid_argument; fewer indexes than labels take labels away, and
-    // sizes set for indexes that go are forgotten.
+    // At least 1, else std::invalid_argument; fewer indexes than labels take labels away.
     void SetCount(int count);
     // 0 <= count < Count(), else std::invalid_argument.
     void SetFixed(int count);
-    // Pixels, at least 1, else std::invalid_argument. SetDefaultSize leaves indexes with a size
-    // of their own as they are; SetSize throws std::out_of_range for an index outside the axis.
+    // Pixels, at least 1, else std::invalid_argument.
     void SetDefaultSize(int pixels);
-    void SetSize(int index, int pixels);
-    // Each size grows by numerator / denominator together with the line after it, which stays one
+    // The size grows by numerator / denominator together with the line after it, which stays one
     // pixel, so that many cells keep their total in proportion. Both positive, else std::invalid_argument.
     void Scale(int numerator, int denominator);
 
@@ -53,7 +49,6 @@ public:
     // The indexes in view, in view order, whose pixels meet the span from `from` to `to` (inclusive).
     std::vector<int> IndexesOver(int from, int to, int first) const;
     // How many scrollable indexes from first fit whole in a view of extent pixels; at least 1.
-    // Past the last index the default size counts, so that a page is as long whatever the content.
     int WholeInView(int extent, int first) const;
     ScrollRange Range(int extent, int first) const;
     // The first index in view that shows index whole with the view moved as little as it can be;
@@ -64,10 +59,9 @@ public:
     DragStep DragTo(int pos, int first, int extent) const;
 
 private:
-    int Pitch(int index) const { return Size(index) + 1; }
+    int Pitch() const { return defaultSize_ + 1; }
 
     int count_;
     int fixed_;
     int defaultSize_;
-    std::vector<int> sizes_; // an index's own size, 0 where it takes the default
 };

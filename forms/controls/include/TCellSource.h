@@ -33,4 +33,9 @@ public:
     // Whether typed (never empty) finds the cell: its Text begins with typed, letter case counting,
     // since in a table of characters 'a' and 'A' are different cells.
     virtual bool Matches(const CellData& cell, const QString& typed) const;
+    // Whether typed names one cell as a whole (as a decimal code does in a table of codes) rather
+    // than the beginning of cells' texts: typing it moves to the cell it finds or, finding none,
+    // nowhere, and a key typed again and again does not step through the cells that begin with it.
+    // False here.
+    virtual bool NamesOneCell(const QString& typed) const;
 };

@@ -5,7 +5,6 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class KeyboardSearch;
 class QMenu;
 class QPainter;
 class QStyle;
@@ -42,13 +42,28 @@ class TStringGrid : public QAbstractScrollArea {
     Q_PROPERTY(int FixedRows READ FixedRows WRITE SetFixedRows)
     Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
     Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
-    Q_PROPERTY(QString ScrollBars READ ScrollBars WRITE SetScrollBars)
-    Q_PROPERTY(QString BorderStyle READ BorderStyle WRITE SetBorderStyle)
-    Q_PROPERTY(QStringList Options READ OptionNames WRITE SetOptionNames)
+    Q_PROPERTY(Bars ScrollBars READ ScrollBars WRITE SetScrollBars)
+    Q_PROPERTY(Border BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(OptionFlags Options READ Options WRITE SetOptions)
 
 public:
-    // Names as they appear in a design's "Options" list. A grid line that is switched off leaves its
-    // pixel in the window colour; the pixel itself is always there.
+    // A design names these settings by their enumerators' names.
+    // Which scroll bars the grid has; each shows only while there is more to scroll to.
+    enum class Bars {
+        None,
+        Horizontal,
+        Vertical,
+        Both
+    };
+    Q_ENUM(Bars)
+    // Single: a sunken edge inside the bounds; None: the cells reach the edge.
+    enum class Border {
+        None,
+        Single
+    };
+    Q_ENUM(Border)
+    // A grid line that is switched off leaves its pixel in the window colour; the pixel itself is
+    // always there.
     enum class Option {
         FixedVertLine = 0x01,
         FixedHorzLine = 0x02,
@@ -58,8 +73,10 @@ public:
         ThumbTracking = 0x20, // without it a dragged scroll box moves the view only when released
     };
     Q_DECLARE_FLAGS(OptionFlags, Option)
+    Q_FLAG(OptionFlags)
 
     explicit TStringGrid(QWidget* parent = nullptr);
+    ~TStringGrid() override;
 
     int ColCount() const { return columns_.Count(); }
     int RowCount() const { return rows_.Count(); }
@@ -67,9 +84,8 @@ public:
     int FixedRows() const { return rows_.Fixed(); }
     int DefaultColWidth() const { return columns_.DefaultSize(); }
     int DefaultRowHeight() const { return rows_.DefaultSize(); }
-    QString ScrollBars() const;
-    QString BorderStyle() const;
-    QStringList OptionNames() const;
+    Bars ScrollBars() const { return bars_; }
+    Border BorderStyle() const { return border_; }
     OptionFlags Options() const { return options_; }
 
     // Counts must be at least 1; shrinking below the label count takes labels away. Texts in cells
@@ -83,12 +99,8 @@ public:
     // Pixels without the grid line that follows each cell; at least 1, else std::invalid_argument.
     void SetDefaultColWidth(int pixels);
     void SetDefaultRowHeight(int pixels);
-    // "None", "Horizontal", "Vertical" or "Both"; else std::invalid_argument.
-    void SetScrollBars(const QString& which);
-    // "Single" (a sunken edge inside the bounds) or "None"; else std::invalid_argument.
-    void SetBorderStyle(const QString& style);
-    // Names from Option; an unknown name throws std::invalid_argument.
-    void SetOptionNames(const QStringList& names);
+    void SetScrollBars(Bars which);
+    void SetBorderStyle(Border style);
     void SetOptions(OptionFlags options);
 
     // Exactly the bytes that were set, code 0 included. Indexes outside the grid throw std::out_of_range.
@@ -99,6 +111,9 @@ public:
     // Indexes outside the grid throw std::out_of_range.
     QString CellText(int col, int row) const;
 
+    // The cell as the cell source is asked about it: its place, whether it is a label, its bytes.
+    // Indexes outside the grid throw std::out_of_range.
+    CellData DataOf(int col, int row) const;
     // Where the grid asks what its cells say (TCellSource); the grid owns it. Null gives back the
     // default source.
     void SetCellSource(std::unique_ptr<const TCellSource> source);
@@ -109,7 +124,8 @@ public:
     QString CellDescription(int col, int row) const;
     QString CellToolTip(int col, int row) const;
     // The first ordinary cell from start on, row by row and round to the top, that the cell source
-    // finds by typed; none if it finds none.
+    // finds by typed; none if it finds none. A start one column past the end of its row stands for
+    // the first cell of the next row.
     std::optional<QPoint> FindCell(const QString& typed, QPoint start) const;
 
     // The index of the cell (col, row) among the grid's accessible children: row by row, label
@@ -174,18 +190,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    enum class Bars {
-        None,
-        Horizontal,
-        Vertical,
-        Both
-    };
-
     bool IsFixed(QPoint cell) const { return cell.x() < FixedCols() || cell.y() < FixedRows(); }
     bool HasOrdinaryCells() const { return FixedCols() < ColCount() && FixedRows() < RowCount(); }
     void CheckIndex(int col, int row) const;
-
-    CellData DataOf(QPoint cell) const;
 
     // The one way the current cell moves: clamps to the ordinary cells, keeps the anchor when
     // extending a range, scrolls the cell into view, signals and repaints what changed.
@@ -200,12 +207,11 @@ private:
     void UpdateScrollBars();
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();
-    // Typing finds a cell: keys typed within the desktop's keyboard input interval of each other
-    // join into one text, which the cell source matches; the same key typed again and again steps
-    // through the cells that begin with it. True when the key was one to search by.
-    bool KeyboardSearch(const QKeyEvent& event);
-    // The current cell's tooltip shown at the cell, so that a keyboard user sees it too.
+    // The current cell's tooltip shown at the cell, so that a keyboard user sees it too; none
+    // where the cell does not show.
     void ShowCurrentToolTip();
+    // The menu key's way: at the current cell, brought into view first.
+    void OpenContextMenuAtCurrentCell();
     void OpenContextMenu(QPoint globalPos);
 
     void PaintCell(QPainter& painter, QPoint cell, QRect selected);
@@ -215,12 +221,11 @@ private:
     GridAxis rows_{5, 1, 24};
     int textOffset_ = 2; // from a cell's top-left corner to its text, across and down
     Bars bars_ = Bars::Both;
-    bool border_ = true;
+    Border border_ = Border::Single;
     std::unique_ptr<const TCellSource> cellSource_ = std::make_unique<TCellSource>();
-    QString typed_; // the keyboard search's text so far
-    QElapsedTimer sinceTyped_;
     bool toolTipAfterKey_ = false; // a key moved the current cell: its release shows the tooltip
     OptionFlags options_;
+    std::unique_ptr<KeyboardSearch> search_; // typing finds a cell
     std::vector<std::string> cells_; // row by row, ColCount() to a row
     QPoint current_{1, 1};
     QPoint anchor_{1, 1};
