@@ -13,6 +13,10 @@
 # a ratio is the median over the rounds of the ratio within each round, a time the median.
 # Every timed command that writes a file is readied untimed by bench_common.sh's settle: its
 # target removed, so each tool writes a fresh one, and the memory it will write into at hand.
+# With $BENCH_BIN_B set to the folder of another build's tools (an older commit, a change being
+# tried), its runpack-cli runs beside this one in every round, the two in an order alternating by
+# round: below each level's row a row "b" with its times and the ratio of each to this build's
+# ("x a", in the columns of "x cat" and "x floor").
 # Files go to $BENCH_DIR, by default /dev/shm/runpack-bench when that memory file system has room
 # for them, else bench/out/ (git-ignored); they are deleted at the end. A memory file system keeps
 # disk write-back, which comes and goes with other users of the disk, out of the figures.
@@ -40,6 +44,12 @@ cmake -S . -B "$build" -DBUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target runpack-cli make_bench_data io_floor >/dev/null
 cli=$build/bin/runpack-cli
 bench_tools=$build/bin
+declare -A cli_of=([a]=$cli)
+paths=a
+if [[ -n ${BENCH_BIN_B:-} ]]; then
+  cli_of[b]=$BENCH_BIN_B/runpack-cli
+  paths="a b"
+fi
 if [[ -z $levels ]]; then
   levels=$("$cli" --help | sed -n 's/^ *levels here: *//p')
 fi
@@ -75,15 +85,21 @@ for kind in $kinds; do
     time_writing "$plain_bytes" cp "$plain" "$out/target" >>"$out/cp.t"
     time_writing "$packed_bytes" lz4 -1 -f -q "$plain" "$out/target" >>"$out/lz4.pack.t"
     time_writing "$plain_bytes" lz4 -d -f -q "$out/$kind.lz4" "$out/target" >>"$out/lz4.unpack.t"
+    order=$paths
+    if ((round % 2)); then
+      order=$(echo "$paths" | tr ' ' '\n' | tac | tr '\n' ' ')
+    fi
     for level in $levels; do
-      # -q: with /dev/null both the target and standard output, the report would go to standard
-      # error, among the times.
-      run=("$cli" -q --loops="$level")
-      time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$level.t"
-      time_writing "$packed_bytes" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$level.t"
-      time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$level.t"
-      time_writing "$plain_bytes" "${run[@]}" unpack "$out/$kind.rp" "$out/target" \
-        >>"$out/file.unpack.$level.t"
+      for path in $order; do
+        # -q: with /dev/null both the target and standard output, the report would go to standard
+        # error, among the times.
+        run=("${cli_of[$path]}" -q --loops="$level")
+        t=$level.$path.t
+        time_one "${run[@]}" pack "$plain" /dev/null >>"$out/null.pack.$t"
+        time_writing "$packed_bytes" "${run[@]}" pack "$plain" "$out/target" >>"$out/file.pack.$t"
+        time_one "${run[@]}" unpack "$out/$kind.rp" /dev/null >>"$out/null.unpack.$t"
+        time_writing "$plain_bytes" "${run[@]}" unpack "$out/$kind.rp" "$out/target" >>"$out/file.unpack.$t"
+      done
     done
   done
   rm -f "$out/target"
@@ -92,11 +108,17 @@ for kind in $kinds; do
     for level in $levels; do
       # The level named is the one that ran: the command-line packer prints it.
       ran=$("$cli" --loops="$level" pack "$out/one" /dev/null | awk '{ print $NF }')
-      t=$step.$level.t
+      t=$step.$level.a.t
       printf '%-7s %-7s %-12s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" \
         "$(median <"$out/null.$t")" "$(ratio "$out/null.$t" "$out/cat.t")" \
         "$(median <"$out/file.$t")" "$(ratio "$out/file.$t" "$out/floor.$step.t")" \
         "$(ratio "$out/file.$t" "$out/cp.t")" "$(ratio "$out/file.$t" "$out/lz4.$step.t")"
+      if [[ $paths == "a b" ]]; then
+        b=$step.$level.b.t
+        printf '%-7s %-7s %-12s %8.3f %8.3f %8.3f %8.3f\n' "$kind" "$step" "b" \
+          "$(median <"$out/null.$b")" "$(ratio "$out/null.$b" "$out/null.$t")" \
+          "$(median <"$out/file.$b")" "$(ratio "$out/file.$b" "$out/file.$t")"
+      fi
     done
   done
   printf '%-7s cat %.3f s, floor pack %.3f s, unpack %.3f s, cp %.3f s; packed/plain %.3f\n' "$kind" \

@@ -35,10 +35,12 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev ima
 # resources, jq to read a design, the desktop entry and metainfo validators, Qt's translations,
 # Qt's private headers (window tests switch accessibility on in process), a D-Bus session with the
 # accessibility bus and its Python client for the screen-reader run, what CPack's Debian generator
-# runs (dpkg-shlibdeps from dpkg-dev, file), and what checks the package and its manual pages
-# (lintian, groff).
+# runs (dpkg-shlibdeps from dpkg-dev, file), what checks the package, its programs' hardening and
+# its manual pages (lintian, hardening-check from devscripts, groff), and the Wayland run's
+# compositor and Qt's Wayland platform (weston, qt6-wayland).
 TEST_PACKAGES=(libgtest-dev clang-format xvfb openbox xdotool xclip x11-utils x11-xserver-utils jq
-               desktop-file-utils appstream dpkg-dev file lintian groff-base qt6-translations-l10n
-               qt6-base-private-dev at-spi2-core python3-pyatspi dbus-daemon)
+               desktop-file-utils appstream dpkg-dev file lintian devscripts groff-base
+               qt6-translations-l10n qt6-base-private-dev at-spi2-core python3-pyatspi dbus-daemon
+               weston qt6-wayland)
 # What the reliability checks need: clang and libFuzzer for the fuzz targets, libfiu for injected faults.
 FUZZ_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libfuzzer-14-dev libfiu-dev fiu-utils)

@@ -258,7 +258,8 @@ void CodecFile::RemoveIfStill(const std::string& name) const
     // under this name cut to 0: after a stop the name given holds nothing, whatever else leads to
     // the file. A file that cannot be cut or removed stays as it would after a failure.
     if (info.st_nlink > 1) {
-        (void)(fd_ >= 0 ? ::ftruncate(fd_, 0) : ::truncate(resolved.get(), 0));
+        // A variable, not a cast to void: fortified declarations insist that the result is used.
+        [[maybe_unused]] const int cut = fd_ >= 0 ? ::ftruncate(fd_, 0) : ::truncate(resolved.get(), 0);
     }
     (void)::unlink(resolved.get());
 }

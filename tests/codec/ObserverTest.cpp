@@ -270,7 +270,7 @@ TEST_P(StalledPipe, StopWakesTheWait)
         writer = std::thread([&] {
             const int fd = ::open(Path("pipe").c_str(), O_WRONLY | O_CLOEXEC);
             if (fd >= 0) {
-                (void)::write(fd, "aaaa", 4);
+                [[maybe_unused]] const ssize_t written = ::write(fd, "aaaa", 4);
                 writerDone.get_future().wait();
                 ::close(fd);
             }

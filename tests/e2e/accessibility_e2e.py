@@ -11,6 +11,8 @@ the alert's OK button closes; a press of Dekomprimovat in the last moments of a 
 
 Usage (inside a D-Bus session of its own, on an X display): accessibility_e2e.py BIN_DIR SLOWIO_LIBRARY
 Every wait is bounded; the programs started are ended on the way out.
+With ACCESSIBILITY_E2E_PLATFORM=wayland the programs run on Qt's Wayland platform instead, and the
+run says what the platform's design leaves out there.
 """
 import os
 import subprocess
@@ -23,7 +25,15 @@ from gi.repository import GLib
 
 WAIT_SECONDS = 15
 # Qt speaks to AT-SPI only when it is switched on, which a session without a desktop does not do.
-PROGRAM_ENV = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+PLATFORM = os.environ.get("ACCESSIBILITY_E2E_PLATFORM", "xcb")
+PROGRAM_ENV = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=PLATFORM)
+# A Wayland client cannot activate its own window, place it or send input to it (only the
+# compositor may), so what the X run does through xdotool is left out there, and said so.
+ON_WAYLAND = PLATFORM == "wayland"
+
+
+def not_on_wayland(what):
+    print(f"on Wayland, by the platform's design: {what}")
 
 
 class Failure(Exception):
@@ -188,10 +198,15 @@ def check_viewer(focus, path, title_regex, table_name, size, named_cells, header
                   f"{program_name}: no answer after {asked}")
 
         # Activated, the window gives the grid the keyboard focus, and the grid its current cell.
-        focus_window(title_regex)
-        previous = table.getAccessibleAt(*first_current)
-        wait_for(f"{program_name}: cell {first_current} focused when the window is activated",
-                 lambda: is_focused(previous))
+        if ON_WAYLAND:
+            not_on_wayland(f"{program_name}: no keyboard focus and no key moves (a client cannot activate its "
+                           "window or send it keys, and the headless compositor has no keyboard)")
+            moves = []
+        else:
+            focus_window(title_regex)
+            previous = table.getAccessibleAt(*first_current)
+            wait_for(f"{program_name}: cell {first_current} focused when the window is activated",
+                     lambda: is_focused(previous))
         for key, (to_row, to_column), heard in moves:
             focus.heard.clear()
             xdotool("key", "--clearmodifiers", key)
@@ -222,10 +237,16 @@ def check_packer(path):
         # Packing with no names fails: the error box comes up as an alert that carries its text.
         pack = program.find("Komprimovat",
                             lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "Komprimovat")
-        x, y, width, height = pack.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        # No --sync: this xdotool waits for ever when the pointer already stands there (a test before
-        # may have clicked the same place), and one command's move and click reach the server in order.
-        xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+        if ON_WAYLAND:
+            not_on_wayland("runpack: Komprimovat pressed through AT-SPI, not clicked (a client neither moves the "
+                           "pointer nor knows where the compositor put its window)")
+            pack.queryAction().doAction(0)
+        else:
+            x, y, width, height = pack.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            # No --sync: this xdotool waits for ever when the pointer already stands there (a test
+            # before may have clicked the same place), and one command's move and click reach the
+            # server in order.
+            xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
         alert = program.find("alert", lambda o: o.getRole() == pyatspi.ROLE_ALERT)
         shown = [o.name for o in pyatspi.findAllDescendants(alert, lambda o: o.getRole() == pyatspi.ROLE_LABEL)
                  if o.name]

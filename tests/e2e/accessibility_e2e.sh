@@ -13,8 +13,16 @@ bin_dir=${1:?usage: accessibility_e2e.sh BIN_DIR [SLOWIO_LIBRARY]}
 slowio=${2:-$bin_dir/../tests/support/slowio.so}
 fail() { echo "accessibility_e2e: FAIL: $*" >&2; exit 1; }
 
-[ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set; this test needs an X display (./test.sh starts Xvfb)"
-for tool in dbus-run-session xdotool timeout; do
+# ACCESSIBILITY_E2E_PLATFORM=wayland: on the Wayland display in $WAYLAND_DISPLAY instead
+# (wayland_e2e.sh starts a compositor for it), without the X tools.
+tools="dbus-run-session timeout"
+if [ "${ACCESSIBILITY_E2E_PLATFORM:-xcb}" = wayland ]; then
+  [ -n "${WAYLAND_DISPLAY:-}" ] || fail "WAYLAND_DISPLAY is not set; wayland_e2e.sh starts a compositor"
+else
+  [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set; this test needs an X display (./test.sh starts Xvfb)"
+  tools+=" xdotool"
+fi
+for tool in $tools; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || fail "the accessibility bus (at-spi2-core) is missing"

@@ -3,7 +3,8 @@
 # its validator with nothing to say, an install into a scratch folder holds exactly the files that
 # make the application (each program with its manual page, menu entry, metainfo and icons), the
 # manual pages render without a warning, and the Debian package holds the same files, names its
-# dependencies and passes lintian without an error or a warning.
+# dependencies, its programs carry Debian's hardening (hardening-check) and it passes lintian without
+# an error, a warning or a hardening remark.
 #   desktop_install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=${1:?usage: desktop_install_test.sh SOURCE_DIR BUILD_DIR}
@@ -76,7 +77,9 @@ echo "$info" | grep -E '^ (Package|Version|Depends|Recommends):'
 for needed in libqt6widgets6 qt6-qpa-plugins fonts-dejavu-extra; do
   grep -qE "^ Depends:.*\b$needed\b" <<<"$info" || fail "the package does not depend on $needed"
 done
-grep -qE '^ Recommends:.*\bqt6-translations-l10n\b' <<<"$info" || fail "the package does not recommend qt6-translations-l10n"
+for recommended in qt6-translations-l10n qt6-wayland; do
+  grep -qE "^ Recommends:.*\b$recommended\b" <<<"$info" || fail "the package does not recommend $recommended"
+done
 version=$(sed -n 's/^ Version: //p' <<<"$info")
 for program in $windows; do
   id=org.runpacksuite.$program
@@ -86,7 +89,25 @@ done
 zcat "$work/root/usr/share/doc/runpack-suite/changelog.gz" | head -1 | grep -q "^runpack-suite ($version) " ||
   fail "the changelog's latest entry is not version $version"
 
+echo "-- hardening of the packaged programs"
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in $programs; do
+  # hardening-check fails on what it finds missing (stack clash protection shows only in functions
+  # with large or variable frames, so it may call that unknown). Control-flow protection it reads
+  # from the program's CET mark, which the linker gives only when every object has it, and Debian
+  # 12's C runtime start files have none; so it is seen in the build's unstripped copy instead:
+  # main, like every function whose address is taken, begins with an end-branch instruction.
+  said=$(hardening-check --nocfprotection "$work/unpacked/usr/bin/$program" 2>&1) ||
+    fail "$program is not hardened: $said"
+  first=$(objdump -d --disassemble=main "$build_dir/bin/$program" | awk 'f { print $NF; f = 0 } /<main>:/ { f = 1 }')
+  [ "$first" = endbr64 ] || fail "$program is built without control-flow protection (main begins with $first)"
+  echo "$(echo "$said" | tr -s ' ' | paste -sd' '); main begins with $first"
+done
+
 echo "-- lintian"
-# Errors and warnings fail; what is left (info, pedantic) is shown.
-lintian --info --pedantic --fail-on error,warning "$deb" || fail "lintian has errors or warnings about the package"
+# Errors and warnings fail, and so does a hardening remark at any level; what is left (info,
+# pedantic) is shown.
+said=$(lintian --display-info --pedantic --fail-on error,warning "$deb") || fail "lintian has errors or warnings: $said"
+echo "$said"
+! grep -E 'hardening-' <<<"$said" || fail "lintian finds the programs without hardening"
 echo "desktop_install_test: PASS"

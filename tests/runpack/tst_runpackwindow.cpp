@@ -126,10 +126,10 @@ public:
             if (fd < 0) {
                 return;
             }
-            (void)::write(fd, first.data(), first.size());
+            [[maybe_unused]] const ssize_t firstWritten = ::write(fd, first.data(), first.size());
             release.wait();
             // A reader that has gone makes this fail (EPIPE; the application ignores SIGPIPE).
-            (void)::write(fd, rest_.data(), rest_.size());
+            [[maybe_unused]] const ssize_t restWritten = ::write(fd, rest_.data(), rest_.size());
             ::close(fd);
         });
     }
