@@ -184,6 +184,20 @@ bool IsExistingRegularFile(const std::string& name)
     return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The reader of the output has gone (head has what it wanted): the usual packers end quietly, by
+// the SIGPIPE that such a write raises when it is not ignored, and so does this one.
+int EndAsReaderGone()
+{
+    std::cerr.flush();
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+    ::raise(SIGPIPE);
+    return kFailed; // only if the signal could not end the process
+}
+
 void PrintUsage(std::ostream& out)
 {
     out << "Usage: " << kProgram << " [OPTION...] pack|unpack SOURCE TARGET\n"
@@ -241,24 +255,34 @@ std::optional<int> ParseArguments(int argc, char** argv, Settings& settings)
         kNoProgressOption,
         kLoopsOption
     };
+    // The options that take no value are listed as taking one after '=' only, so that a value
+    // given by mistake is told as such, naming the option as it was typed: getopt's own refusal
+    // gives no sure way to tell it from an unknown short option.
+    constexpr int kNoValue = optional_argument;
     static const option kOptions[] = {
-        {"stdout", no_argument, nullptr, 'c'},
-        {"force", no_argument, nullptr, 'f'},
-        {"quiet", no_argument, nullptr, 'q'},
-        {"verbose", no_argument, nullptr, 'v'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {"progress", no_argument, nullptr, kProgressOption},
-        {"no-progress", no_argument, nullptr, kNoProgressOption},
+        {"stdout", kNoValue, nullptr, 'c'},
+        {"force", kNoValue, nullptr, 'f'},
+        {"quiet", kNoValue, nullptr, 'q'},
+        {"verbose", kNoValue, nullptr, 'v'},
+        {"help", kNoValue, nullptr, 'h'},
+        {"version", kNoValue, nullptr, 'V'},
+        {"progress", kNoValue, nullptr, kProgressOption},
+        {"no-progress", kNoValue, nullptr, kNoProgressOption},
         {"loops", required_argument, nullptr, kLoopsOption},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0; // its messages name argv[0]; ours name the program
     bool toStdout = false;
     for (;;) {
-        const int choice = ::getopt_long(argc, argv, ":cfqvhV", kOptions, nullptr);
+        int longIndex = -1;
+        optarg = nullptr;
+        const int choice = ::getopt_long(argc, argv, ":cfqvhV", kOptions, &longIndex);
         if (choice == -1) {
             break;
+        }
+        if (longIndex >= 0 && kOptions[longIndex].has_arg == kNoValue && optarg != nullptr) {
+            const std::string typed = argv[optind - 1];
+            return UsageError("option '" + typed.substr(0, typed.find('=')) + "' doesn't allow an argument");
         }
         switch (choice) {
         case 'c':
@@ -416,6 +440,9 @@ int main(int argc, char** argv)
             return 128 + stopSignal;
         }
         const auto* ioError = dynamic_cast<const EInOutError*>(&error);
+        if (ioError != nullptr && ioError->Code() == EPIPE) {
+            return EndAsReaderGone();
+        }
         return Failure(ioError != nullptr
                            ? std::string(error.what()) + " (code " + std::to_string(ioError->Code()) + ")"
                            : std::string(error.what()));
@@ -441,6 +468,9 @@ int main(int argc, char** argv)
     std::cout.flush();
     if (!std::cout) {
         const int err = errno;
+        if (err == EPIPE) {
+            return EndAsReaderGone();
+        }
         return Failure(std::string("the report could not be written to standard output") + (err != 0 ? ": " : "") +
                        (err != 0 ? std::strerror(err) : ""));
     }

@@ -58,6 +58,7 @@ best=${levels##* }
 # the arguments. Nothing is written where a run ends with status 2; help and version leave
 # standard error empty.
 printf 'x' >-v
+command_line_rows() {
 while IFS='|' read -r want where text args; do
   rm -f x v.p
   read -ra argv <<<"$args"
@@ -71,7 +72,9 @@ while IFS='|' read -r want where text args; do
   if [ "$want" -eq 0 ] && [ "$where" = out ]; then
     [ ! -s err ] || fail "'$args' said on standard error: $(cat err)"
   fi
-done <<'ROWS'
+done
+}
+command_line_rows <<'ROWS'
 0|out|^Usage: runpack-cli |--help
 0|out|^Usage: runpack-cli |-h
 0|out|^runpack-cli [0-9]+\.[0-9]+\.[0-9]+$|--version
@@ -274,6 +277,32 @@ for signal in INT HUP; do
 done
 exec 3>&-
 set +m
+
+# A value given to an option that takes none is refused, naming the option as typed.
+command_line_rows <<'ROWS'
+2|err|^runpack-cli: option '--progress' doesn't allow an argument$|--progress=1 pack plain x
+2|err|^runpack-cli: option '--quiet' doesn't allow an argument$|--quiet=1 pack plain x
+2|err|^runpack-cli: option '--verb' doesn't allow an argument$|--verb=yes pack plain x
+ROWS
+
+# An endless source streams, and the reader's exit ends the work quietly, as with the usual
+# packers: status 141 (SIGPIPE) or 1, nothing said. Each row: the arguments | a file whose first
+# 100 bytes the reader gets.
+printf '\xff\x00%.0s' $(seq 50) >zero-pairs
+"$cli" -q pack random random.rp
+while IFS='|' read -r args first; do
+  read -ra argv <<<"$args"
+  rm -f status
+  { timeout 60 "$cli" "${argv[@]}" 2>err || echo "$?" >status; } | head -c 100 >got
+  status=$(cat status 2>/dev/null || echo 0)
+  [ "$status" -eq 141 ] || [ "$status" -eq 1 ] || fail "'$args' into a reader that leaves gave status $status"
+  [ ! -s err ] || fail "'$args' into a reader that leaves said: $(cat err)"
+  cmp -s got <(head -c 100 "$first") || fail "'$args' gave the reader $(pairs got)"
+done <<'ROWS'
+-c pack /dev/zero|zero-pairs
+-c pack random|random.rp
+-c unpack random.rp|random
+ROWS
 
 if [ -z "$slowio" ]; then
   echo "cli_test: SKIP slow and failing I/O rows: no I/O shim given"
