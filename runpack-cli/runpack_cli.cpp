@@ -8,7 +8,7 @@
 // the program was given: reopening them by name would cut a file opened for appending, or remove
 // the user's file on a stop.
 #include "Codec.h"
-#include "StopFlag.h"
+#include "StopSignals.h"
 
 #include <fcntl.h>
 #include <getopt.h>
@@ -122,33 +122,6 @@ public:
 private:
     int fd_;
 };
-
-StopFlag* stopOnSignal = nullptr;
-volatile std::sig_atomic_t stopSignal = 0;
-
-void RequestStop(int signal)
-{
-    stopSignal = signal;
-    stopOnSignal->Request();
-}
-
-// SIGINT, SIGTERM and SIGHUP stop the work, except one that was ignored when the program started
-// (nohup, a background job of a shell without job control): that stays ignored.
-void StopOnSignals(StopFlag& observer)
-{
-    stopOnSignal = &observer;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = RequestStop;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
 
 bool IsOpen(int fd)
 {
@@ -422,7 +395,7 @@ int main(int argc, char** argv)
         !settings.quiet &&
         settings.progress.value_or(::isatty(STDERR_FILENO) == 1 && !(targetIsStdout && ::isatty(STDOUT_FILENO) == 1));
     ProgressLine observer(progress);
-    StopOnSignals(observer);
+    const StopSignals stopSignals(observer);
     std::string report;
     try {
         report = Run(settings, sourceIsStdin, targetIsStdout, observer);
@@ -430,14 +403,14 @@ int main(int argc, char** argv)
     } catch (const EStopped&) {
         observer.Close();
         std::cerr << "Stopped\n";
-        return 128 + stopSignal;
+        return 128 + stopSignals.Received();
     } catch (const std::exception& error) {
         observer.Close();
         // Once a stop is asked for, what fails after it (a reader gone with the same Ctrl-C) is
         // part of stopping.
-        if (stopSignal != 0) {
+        if (stopSignals.Received() != 0) {
             std::cerr << "Stopped\n";
-            return 128 + stopSignal;
+            return 128 + stopSignals.Received();
         }
         const auto* ioError = dynamic_cast<const EInOutError*>(&error);
         if (ioError != nullptr && ioError->Code() == EPIPE) {
