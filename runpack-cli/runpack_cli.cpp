@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -69,21 +70,29 @@ public:
         }
         last_ = now;
         const double mib = 1024.0 * 1024.0;
+        char text[80];
         if (total > 0) {
-            std::fprintf(stderr, "\r%.1f of %.1f MiB (%d %%)", static_cast<double>(done) / mib,
-                         static_cast<double>(total) / mib, static_cast<int>(done * 100 / total));
+            std::snprintf(text, sizeof text, "%.1f of %.1f MiB (%d %%)", static_cast<double>(done) / mib,
+                          static_cast<double>(total) / mib, static_cast<int>(done * 100 / total));
         } else {
-            std::fprintf(stderr, "\r%.1f MiB", static_cast<double>(done) / mib);
+            std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(done) / mib);
         }
-        lineOpen_ = true;
+        // The end of a source is read after its last block: the line says 100 % once.
+        if (text == shownText_) {
+            return;
+        }
+        std::fprintf(stderr, "\r%s", text);
+        shownText_ = text;
+        widest_ = std::max(widest_, static_cast<int>(shownText_.size()));
     }
 
-    // Ends the line, so that what comes after starts on a line of its own.
+    // Erases the line, as the usual packers do, so that what comes after has the line to itself.
     void Close()
     {
-        if (lineOpen_) {
-            std::fputc('\n', stderr);
-            lineOpen_ = false;
+        if (widest_ > 0) {
+            std::fprintf(stderr, "\r%*s\r", widest_, "");
+            widest_ = 0;
+            shownText_.clear();
         }
     }
 
@@ -92,7 +101,8 @@ public:
 
 private:
     bool shown_;
-    bool lineOpen_ = false;
+    std::string shownText_;
+    int widest_ = 0; // of the texts shown since the line was last erased
     std::int64_t done_ = 0;
     std::chrono::steady_clock::time_point last_{};
 };
@@ -176,14 +186,13 @@ void PrintUsage(std::ostream& out)
     out << "Usage: " << kProgram << " [OPTION...] pack|unpack SOURCE TARGET\n"
         << "       " << kProgram << " [OPTION...] -c pack|unpack SOURCE\n"
         << "Packs SOURCE into TARGET as pairs of a count byte and a value byte, or unpacks it.\n"
-        << "After packing it prints the packed and the plain size, the ratio and the level of\n"
-        << "inner loops used; after unpacking the level. A SOURCE or TARGET of - is standard\n"
-        << "input or output.\n"
+        << "After packing it prints the packed and the plain size and the ratio; after\n"
+        << "unpacking nothing. A SOURCE or TARGET of - is standard input or output.\n"
         << "\n"
         << "  -c, --stdout        write to standard output (TARGET is then omitted)\n"
         << "  -f, --force         overwrite an existing TARGET; write packed data to a terminal\n"
         << "  -q, --quiet         print no report and no progress\n"
-        << "  -v, --verbose       also tell on standard error what was done\n"
+        << "  -v, --verbose       also tell on standard error what was done, with which loops\n"
         << "      --progress      show the progress line even when standard error is no terminal\n"
         << "      --no-progress   never show the progress line\n"
         << "  -h, --help          print this help and exit\n"
@@ -318,18 +327,21 @@ std::optional<int> ParseArguments(int argc, char** argv, Settings& settings)
     return std::nullopt;
 }
 
-// The report after packing, before the level's name: scripts read it in exactly this form.
+// The report after packing, which scripts read in exactly this form (the manual page tells it):
+// "PACKED PLAIN RATIO", the ratio as RatioText writes it; an empty file, packed to nothing, has
+// added nothing: 0.00 %.
 std::string SizesText(std::int64_t packed, std::int64_t plain)
 {
-    return std::to_string(packed) + ' ' + std::to_string(plain) + ' ' + RatioText(packed, plain) + ' ';
+    return std::to_string(packed) + ' ' + std::to_string(plain) + ' ' + RatioText(packed, plain == 0 ? 1 : plain);
 }
 
-// Runs the work; returns the report line (without its end), or raises.
+// Runs the work; returns the report line (without its end; none after unpacking), or raises.
 std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdout, ProgressLine& observer)
 {
     StreamOptions options;
     options.level = settings.level;
     options.observer = &observer;
+    options.emptySourceIsEmpty = true; // every file, the empty one too, packs and unpacks back
     std::string report;
     if (targetIsStdout) {
         std::optional<OpenedSource> opened;
@@ -353,7 +365,7 @@ std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdou
             UnpackFile(source, settings.target, options);
         }
     }
-    return report + std::string(KernelLevelName(settings.level));
+    return report;
 }
 
 } // namespace
@@ -379,7 +391,7 @@ int main(int argc, char** argv)
     if (sourceIsStdin && stdinClosed) {
         return Failure("standard input is closed");
     }
-    if (stdoutClosed && (targetIsStdout || !settings.quiet)) {
+    if (stdoutClosed && (targetIsStdout || (settings.pack && !settings.quiet))) {
         return Failure(targetIsStdout ? "standard output is closed"
                                       : "standard output is closed, so the report has nowhere to go (-q drops it)");
     }
@@ -425,9 +437,9 @@ int main(int argc, char** argv)
         std::cerr << kProgram << ": " << (settings.pack ? "packed " : "unpacked ")
                   << (sourceIsStdin ? std::string("standard input") : settings.source) << " (" << observer.Done()
                   << " bytes read) into " << (targetIsStdout ? std::string("standard output") : settings.target)
-                  << '\n';
+                  << " with the " << KernelLevelName(settings.level) << " loops\n";
     }
-    if (settings.quiet) {
+    if (settings.quiet || report.empty()) {
         return kOk;
     }
     // With the data on standard output, the report must not go among it.
