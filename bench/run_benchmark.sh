@@ -106,8 +106,8 @@ for kind in $kinds; do
 
   for step in pack unpack; do
     for level in $levels; do
-      # The level named is the one that ran: the command-line packer prints it.
-      ran=$("$cli" --loops="$level" pack "$out/one" /dev/null | awk '{ print $NF }')
+      # The level named is the one that ran: the command-line packer tells it with -v.
+      ran=$("$cli" -v --loops="$level" pack "$out/one" /dev/null 2>&1 >/dev/null | sed -n 's/.* with the \(.*\) loops$/\1/p')
       t=$step.$level.a.t
       printf '%-7s %-7s %-12s %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f\n' "$kind" "$step" "$ran" \
         "$(median <"$out/null.$t")" "$(ratio "$out/null.$t" "$out/cat.t")" \

@@ -8,13 +8,14 @@
 // the program was given: reopening them by name would cut a file opened for appending, or remove
 // the user's file on a stop.
 #include "Codec.h"
-#include "StopFlag.h"
+#include "StopSignals.h"
 
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -69,21 +70,29 @@ public:
         }
         last_ = now;
         const double mib = 1024.0 * 1024.0;
+        char text[80];
         if (total > 0) {
-            std::fprintf(stderr, "\r%.1f of %.1f MiB (%d %%)", static_cast<double>(done) / mib,
-                         static_cast<double>(total) / mib, static_cast<int>(done * 100 / total));
+            std::snprintf(text, sizeof text, "%.1f of %.1f MiB (%d %%)", static_cast<double>(done) / mib,
+                          static_cast<double>(total) / mib, static_cast<int>(done * 100 / total));
         } else {
-            std::fprintf(stderr, "\r%.1f MiB", static_cast<double>(done) / mib);
+            std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(done) / mib);
         }
-        lineOpen_ = true;
+        // The end of a source is read after its last block: the line says 100 % once.
+        if (text == shownText_) {
+            return;
+        }
+        std::fprintf(stderr, "\r%s", text);
+        shownText_ = text;
+        widest_ = std::max(widest_, static_cast<int>(shownText_.size()));
     }
 
-    // Ends the line, so that what comes after starts on a line of its own.
+    // Erases the line, as the usual packers do, so that what comes after has the line to itself.
     void Close()
     {
-        if (lineOpen_) {
-            std::fputc('\n', stderr);
-            lineOpen_ = false;
+        if (widest_ > 0) {
+            std::fprintf(stderr, "\r%*s\r", widest_, "");
+            widest_ = 0;
+            shownText_.clear();
         }
     }
 
@@ -92,7 +101,8 @@ public:
 
 private:
     bool shown_;
-    bool lineOpen_ = false;
+    std::string shownText_;
+    int widest_ = 0; // of the texts shown since the line was last erased
     std::int64_t done_ = 0;
     std::chrono::steady_clock::time_point last_{};
 };
@@ -122,33 +132,6 @@ public:
 private:
     int fd_;
 };
-
-StopFlag* stopOnSignal = nullptr;
-volatile std::sig_atomic_t stopSignal = 0;
-
-void RequestStop(int signal)
-{
-    stopSignal = signal;
-    stopOnSignal->Request();
-}
-
-// SIGINT, SIGTERM and SIGHUP stop the work, except one that was ignored when the program started
-// (nohup, a background job of a shell without job control): that stays ignored.
-void StopOnSignals(StopFlag& observer)
-{
-    stopOnSignal = &observer;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = RequestStop;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
 
 bool IsOpen(int fd)
 {
@@ -184,19 +167,32 @@ bool IsExistingRegularFile(const std::string& name)
     return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The reader of the output has gone (head has what it wanted): the usual packers end quietly, by
+// the SIGPIPE that such a write raises when it is not ignored, and so does this one.
+int EndAsReaderGone()
+{
+    std::cerr.flush();
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+    ::raise(SIGPIPE);
+    return kFailed; // only if the signal could not end the process
+}
+
 void PrintUsage(std::ostream& out)
 {
     out << "Usage: " << kProgram << " [OPTION...] pack|unpack SOURCE TARGET\n"
         << "       " << kProgram << " [OPTION...] -c pack|unpack SOURCE\n"
         << "Packs SOURCE into TARGET as pairs of a count byte and a value byte, or unpacks it.\n"
-        << "After packing it prints the packed and the plain size, the ratio and the level of\n"
-        << "inner loops used; after unpacking the level. A SOURCE or TARGET of - is standard\n"
-        << "input or output.\n"
+        << "After packing it prints the packed and the plain size and the ratio; after\n"
+        << "unpacking nothing. A SOURCE or TARGET of - is standard input or output.\n"
         << "\n"
         << "  -c, --stdout        write to standard output (TARGET is then omitted)\n"
         << "  -f, --force         overwrite an existing TARGET; write packed data to a terminal\n"
         << "  -q, --quiet         print no report and no progress\n"
-        << "  -v, --verbose       also tell on standard error what was done\n"
+        << "  -v, --verbose       also tell on standard error what was done, with which loops\n"
         << "      --progress      show the progress line even when standard error is no terminal\n"
         << "      --no-progress   never show the progress line\n"
         << "  -h, --help          print this help and exit\n"
@@ -241,24 +237,34 @@ std::optional<int> ParseArguments(int argc, char** argv, Settings& settings)
         kNoProgressOption,
         kLoopsOption
     };
+    // The options that take no value are listed as taking one after '=' only, so that a value
+    // given by mistake is told as such, naming the option as it was typed: getopt's own refusal
+    // gives no sure way to tell it from an unknown short option.
+    constexpr int kNoValue = optional_argument;
     static const option kOptions[] = {
-        {"stdout", no_argument, nullptr, 'c'},
-        {"force", no_argument, nullptr, 'f'},
-        {"quiet", no_argument, nullptr, 'q'},
-        {"verbose", no_argument, nullptr, 'v'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {"progress", no_argument, nullptr, kProgressOption},
-        {"no-progress", no_argument, nullptr, kNoProgressOption},
+        {"stdout", kNoValue, nullptr, 'c'},
+        {"force", kNoValue, nullptr, 'f'},
+        {"quiet", kNoValue, nullptr, 'q'},
+        {"verbose", kNoValue, nullptr, 'v'},
+        {"help", kNoValue, nullptr, 'h'},
+        {"version", kNoValue, nullptr, 'V'},
+        {"progress", kNoValue, nullptr, kProgressOption},
+        {"no-progress", kNoValue, nullptr, kNoProgressOption},
         {"loops", required_argument, nullptr, kLoopsOption},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0; // its messages name argv[0]; ours name the program
     bool toStdout = false;
     for (;;) {
-        const int choice = ::getopt_long(argc, argv, ":cfqvhV", kOptions, nullptr);
+        int longIndex = -1;
+        optarg = nullptr;
+        const int choice = ::getopt_long(argc, argv, ":cfqvhV", kOptions, &longIndex);
         if (choice == -1) {
             break;
+        }
+        if (longIndex >= 0 && kOptions[longIndex].has_arg == kNoValue && optarg != nullptr) {
+            const std::string typed = argv[optind - 1];
+            return UsageError("option '" + typed.substr(0, typed.find('=')) + "' doesn't allow an argument");
         }
         switch (choice) {
         case 'c':
@@ -321,18 +327,21 @@ std::optional<int> ParseArguments(int argc, char** argv, Settings& settings)
     return std::nullopt;
 }
 
-// The report after packing, before the level's name: scripts read it in exactly this form.
+// The report after packing, which scripts read in exactly this form (the manual page tells it):
+// "PACKED PLAIN RATIO", the ratio as RatioText writes it; an empty file, packed to nothing, has
+// added nothing: 0.00 %.
 std::string SizesText(std::int64_t packed, std::int64_t plain)
 {
-    return std::to_string(packed) + ' ' + std::to_string(plain) + ' ' + RatioText(packed, plain) + ' ';
+    return std::to_string(packed) + ' ' + std::to_string(plain) + ' ' + RatioText(packed, plain == 0 ? 1 : plain);
 }
 
-// Runs the work; returns the report line (without its end), or raises.
+// Runs the work; returns the report line (without its end; none after unpacking), or raises.
 std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdout, ProgressLine& observer)
 {
     StreamOptions options;
     options.level = settings.level;
     options.observer = &observer;
+    options.emptySourceIsEmpty = true; // every file, the empty one too, packs and unpacks back
     std::string report;
     if (targetIsStdout) {
         std::optional<OpenedSource> opened;
@@ -356,7 +365,7 @@ std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdou
             UnpackFile(source, settings.target, options);
         }
     }
-    return report + std::string(KernelLevelName(settings.level));
+    return report;
 }
 
 } // namespace
@@ -382,7 +391,7 @@ int main(int argc, char** argv)
     if (sourceIsStdin && stdinClosed) {
         return Failure("standard input is closed");
     }
-    if (stdoutClosed && (targetIsStdout || !settings.quiet)) {
+    if (stdoutClosed && (targetIsStdout || (settings.pack && !settings.quiet))) {
         return Failure(targetIsStdout ? "standard output is closed"
                                       : "standard output is closed, so the report has nowhere to go (-q drops it)");
     }
@@ -398,7 +407,7 @@ int main(int argc, char** argv)
         !settings.quiet &&
         settings.progress.value_or(::isatty(STDERR_FILENO) == 1 && !(targetIsStdout && ::isatty(STDOUT_FILENO) == 1));
     ProgressLine observer(progress);
-    StopOnSignals(observer);
+    const StopSignals stopSignals(observer);
     std::string report;
     try {
         report = Run(settings, sourceIsStdin, targetIsStdout, observer);
@@ -406,16 +415,19 @@ int main(int argc, char** argv)
     } catch (const EStopped&) {
         observer.Close();
         std::cerr << "Stopped\n";
-        return 128 + stopSignal;
+        return 128 + stopSignals.Received();
     } catch (const std::exception& error) {
         observer.Close();
         // Once a stop is asked for, what fails after it (a reader gone with the same Ctrl-C) is
         // part of stopping.
-        if (stopSignal != 0) {
+        if (stopSignals.Received() != 0) {
             std::cerr << "Stopped\n";
-            return 128 + stopSignal;
+            return 128 + stopSignals.Received();
         }
         const auto* ioError = dynamic_cast<const EInOutError*>(&error);
+        if (ioError != nullptr && ioError->Code() == EPIPE) {
+            return EndAsReaderGone();
+        }
         return Failure(ioError != nullptr
                            ? std::string(error.what()) + " (code " + std::to_string(ioError->Code()) + ")"
                            : std::string(error.what()));
@@ -425,9 +437,9 @@ int main(int argc, char** argv)
         std::cerr << kProgram << ": " << (settings.pack ? "packed " : "unpacked ")
                   << (sourceIsStdin ? std::string("standard input") : settings.source) << " (" << observer.Done()
                   << " bytes read) into " << (targetIsStdout ? std::string("standard output") : settings.target)
-                  << '\n';
+                  << " with the " << KernelLevelName(settings.level) << " loops\n";
     }
-    if (settings.quiet) {
+    if (settings.quiet || report.empty()) {
         return kOk;
     }
     // With the data on standard output, the report must not go among it.
@@ -441,6 +453,9 @@ int main(int argc, char** argv)
     std::cout.flush();
     if (!std::cout) {
         const int err = errno;
+        if (err == EPIPE) {
+            return EndAsReaderGone();
+        }
         return Failure(std::string("the report could not be written to standard output") + (err != 0 ? ": " : "") +
                        (err != 0 ? std::strerror(err) : ""));
     }

@@ -47,6 +47,9 @@ struct StreamOptions {
     WorkObserver* observer = nullptr;
     // The source's whole size as the observer is told it, -1 when not known.
     std::int64_t sourceSize = -1;
+    // Whether a source that gives no byte at all is packed to, or unpacked from, nothing (a tool
+    // whose every file must round-trip); by default it is the error "Read beyond end of file".
+    bool emptySourceIsEmpty = false;
 };
 
 struct StreamSizes {

@@ -11,8 +11,10 @@
 #include <cstdint>
 
 // Packs everything the source gives into the sink and gives back both counts. Memory use is
-// fixed by the two block sizes. Raises:
-//   - EInOutError 100 "Read beyond end of file" when the source gives no byte at all;
+// fixed by the two block sizes. Each pair goes to the sink's block as soon as it is known, a pair
+// of 255 once 255 equal bytes are read, so a source that never ends still streams. Raises:
+//   - EInOutError 100 "Read beyond end of file" when the source gives no byte at all, unless
+//     options.emptySourceIsEmpty (then both counts are 0);
 //   - the EInOutError of a failing read or write; every pair made before a failing read is given
 //     to the sink first;
 //   - EStopped when options.observer asks for a stop, before a read; what was made is dropped;

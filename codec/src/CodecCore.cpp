@@ -20,6 +20,12 @@ StreamSizes Run(ByteSource& source, ByteSink& sink, const StreamOptions& options
     BlockReader in(source, options.readBlock, options.observer, options.sourceSize);
     BlockWriter out(sink, options.writeBlock, kKernelRoom);
     try {
+        if (in.Refill(0) == 0) {
+            if (!options.emptySourceIsEmpty) {
+                throw EInOutError::ReadBeyondEnd();
+            }
+            return {0, 0};
+        }
         stream(kernels, in, out);
         out.Flush();
     } catch (const EInOutError&) {
@@ -32,29 +38,36 @@ StreamSizes Run(ByteSource& source, ByteSink& sink, const StreamOptions& options
     return {in.Total(), out.Written()};
 }
 
+// Both streams start with the source's first block in the reader.
 void Pack(const KernelSet& kernels, BlockReader& in, BlockWriter& out)
 {
-    if (in.Refill(0) == 0) {
-        throw EInOutError::ReadBeyondEnd();
-    }
     std::int64_t runStart = 0;
+    std::size_t keep = 1;
     for (;;) {
-        const std::size_t size = in.Size();
-        kernels.putRunsEndingBefore(out, in.Data(), size, runStart);
-        // The last byte moves to the front of the buffer, and the open run's start with it.
-        runStart -= static_cast<std::int64_t>(size) - 1;
-        if (in.Refill(1) == 0) {
+        const auto size = static_cast<std::int64_t>(in.Size());
+        kernels.putRunsEndingBefore(out, in.Data(), in.Size(), runStart);
+        // The open run's pairs of 255 are complete already: given now, a source that never ends
+        // (a device of zeros) still streams.
+        if (const std::int64_t open = size - runStart; open >= kMaxCount) {
+            const std::int64_t whole = open - open % kMaxCount;
+            PutRun(out, in.Data()[size - 1], whole);
+            runStart += whole;
+        }
+        // With nothing left open the next block starts a run afresh; otherwise the last byte
+        // moves to the front of the buffer, and the open run's start with it.
+        keep = runStart < size ? 1 : 0;
+        runStart = keep == 0 ? 0 : runStart - (size - 1);
+        if (in.Refill(keep) == 0) {
             break;
         }
     }
-    PutRun(out, in.Data()[0], 1 - runStart);
+    if (keep != 0) {
+        PutRun(out, in.Data()[0], 1 - runStart);
+    }
 }
 
 void Unpack(const KernelSet& kernels, BlockReader& in, BlockWriter& out)
 {
-    if (in.Refill(0) == 0) {
-        throw EInOutError::ReadBeyondEnd();
-    }
     for (;;) {
         const std::size_t size = in.Size();
         kernels.expandPairs(out, in.Data(), size / 2);

@@ -391,26 +391,30 @@ struct PackAvx512Vbmi2 {
 
 } // namespace
 
-[[gnu::flatten]] void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std::size_t size,
-                                                  std::int64_t& runStart)
+// Each level's loop starts on a cache line: where the linker happened to put it otherwise made the
+// baseline's branchy loop 27 % slower in one of two builds of the same object.
+#define CODEC_LOOP_ENTRY gnu::flatten, gnu::aligned(64)
+
+[[CODEC_LOOP_ENTRY]] void PutRunsEndingBeforeBaseline(BlockWriter& out, const std::uint8_t* data, std::size_t size,
+                                                      std::int64_t& runStart)
 {
     PutRunsEndingBefore<PackBaseline>(out, data, size, runStart);
 }
 
 #if CODEC_X86
-[[gnu::target(CODEC_AVX2), gnu::flatten]] void PutRunsEndingBeforeAvx2(BlockWriter& out, const std::uint8_t* data,
-                                                                       std::size_t size, std::int64_t& runStart)
+[[gnu::target(CODEC_AVX2), CODEC_LOOP_ENTRY]] void PutRunsEndingBeforeAvx2(BlockWriter& out, const std::uint8_t* data,
+                                                                           std::size_t size, std::int64_t& runStart)
 {
     PutRunsEndingBefore<PackAvx2>(out, data, size, runStart);
 }
 
-[[gnu::target(CODEC_AVX512BW), gnu::flatten]] void
+[[gnu::target(CODEC_AVX512BW), CODEC_LOOP_ENTRY]] void
 PutRunsEndingBeforeAvx512Bw(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
 {
     PutRunsEndingBefore<PackAvx512Bw>(out, data, size, runStart);
 }
 
-[[gnu::target(CODEC_AVX512VBMI2), gnu::flatten]] void
+[[gnu::target(CODEC_AVX512VBMI2), CODEC_LOOP_ENTRY]] void
 PutRunsEndingBeforeAvx512Vbmi2(BlockWriter& out, const std::uint8_t* data, std::size_t size, std::int64_t& runStart)
 {
     PutRunsEndingBefore<PackAvx512Vbmi2>(out, data, size, runStart);

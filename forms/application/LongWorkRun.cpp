@@ -46,6 +46,7 @@ bool IsInput(const QEvent* event)
 
 LongWorkRun::LongWorkRun(QWidget& form, const FormScale& scale)
     : form_(form)
+    , stopSignals_(work_)
     , progress_(&form, scale, work_)
 {
     connect(&stopSignals_, &TStopSignals::Received, this, &LongWorkRun::StopAndClose);
@@ -78,6 +79,8 @@ bool LongWorkRun::Run(const std::function<void(TLongWork&)>& job)
     }
     qApp->removeEventFilter(this);
     worker.join();
+    // A signal stops the work at once; the work's end may have left the loop before it was told.
+    stopSignals_.TellPending();
     if (closeAfterWork_) {
         return true;
     }

@@ -1,14 +1,15 @@
 #pragma once
-// While one lives, SIGTERM, SIGINT and SIGHUP no longer end the program at once: each becomes the
-// Received signal in the event loop (the handler only writes to a pipe that a socket notifier
-// reads, as Qt advises). A signal that was ignored when it came to life (nohup, a background job)
-// stays ignored. The previous actions are back when it goes, and a signal that the loop has not
-// seen by then is raised again for them. One at a time.
+// While one lives, SIGTERM, SIGINT and SIGHUP no longer end the program at once: each requests the
+// stop of the work's flag (StopSignals) and becomes the Received signal in the event loop, which a
+// socket notifier on the flag's own descriptor wakes, as Qt advises. A signal that was ignored when
+// it came to life (nohup, a background job) stays ignored. The previous actions are back when it
+// goes, and a signal that was not told by Received by then is raised again for them. One at a time.
+
+#include "StopSignals.h"
 
 #include <QObject>
 
-#include <csignal>
-#include <iterator>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -16,19 +17,17 @@ class TStopSignals : public QObject {
     Q_OBJECT
 
 public:
-    explicit TStopSignals(QObject* parent = nullptr);
+    explicit TStopSignals(StopFlag& flag, QObject* parent = nullptr);
     ~TStopSignals() override;
+
+    // Tells a signal that came but was not told yet (the loop ended before its notifier ran).
+    void TellPending();
 
 signals:
     void Received();
 
 private:
-    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-    static void Handle(int signal);
-    void Drain();
-
+    std::optional<StopSignals> signals_; // reset first when it goes, before a signal is raised again
     QSocketNotifier* notifier_;
-    struct sigaction previous_[std::size(kSignals)];
-    bool caught_[std::size(kSignals)] = {};
+    bool told_ = false;
 };

@@ -39,17 +39,19 @@ larger_than() { [ -e "$1" ] && [ "$(stat -c %s "$1")" -gt "$2" ]; }
 { head -c 300 /dev/zero | tr '\0' 'a'; printf 'b'; } >plain
 expected_pairs=ff612d610162
 
-# Every level this processor runs packs to the expected pairs, unpacks to the plain file and is
-# named in the report, which scripts (the benchmark) read in exactly this form.
+# Every level this processor runs packs to the expected pairs and unpacks to the plain file; the
+# report, which scripts read in exactly this form, leaves the level to -v (the benchmark reads it).
 levels=$("$cli" --help | sed -n "s/^ *levels here: *//p")
 [ -n "$levels" ] || fail "no levels listed"
 for level in $levels; do
   rm -f packed again
-  run --loops="$level" pack plain packed
-  [ "$status.$(cat out)" = "0.6 301  1.99 % $level" ] || fail "pack at $level: $status, '$(cat out)'"
+  run -v --loops="$level" pack plain packed
+  [ "$status.$(cat out)" = "0.6 301  1.99 %" ] || fail "pack at $level: $status, '$(cat out)'"
+  grep -q " with the $level loops$" err || fail "pack at $level: -v said '$(cat err)'"
   [ "$(pairs packed)" = $expected_pairs ] || fail "pairs at $level"
-  run --loops="$level" unpack packed again
-  [ "$status.$(cat out)" = "0.$level" ] || fail "unpack at $level: $status, '$(cat out)'"
+  run -v --loops="$level" unpack packed again
+  [ "$status.$(cat out)" = "0." ] || fail "unpack at $level: $status, '$(cat out)'"
+  grep -q " with the $level loops$" err || fail "unpack at $level: -v said '$(cat err)'"
   cmp -s plain again || fail "round trip at $level"
 done
 best=${levels##* }
@@ -58,6 +60,7 @@ best=${levels##* }
 # the arguments. Nothing is written where a run ends with status 2; help and version leave
 # standard error empty.
 printf 'x' >-v
+command_line_rows() {
 while IFS='|' read -r want where text args; do
   rm -f x v.p
   read -ra argv <<<"$args"
@@ -71,7 +74,9 @@ while IFS='|' read -r want where text args; do
   if [ "$want" -eq 0 ] && [ "$where" = out ]; then
     [ ! -s err ] || fail "'$args' said on standard error: $(cat err)"
   fi
-done <<'ROWS'
+done
+}
+command_line_rows <<'ROWS'
 0|out|^Usage: runpack-cli |--help
 0|out|^Usage: runpack-cli |-h
 0|out|^runpack-cli [0-9]+\.[0-9]+\.[0-9]+$|--version
@@ -122,10 +127,10 @@ while IFS='|' read -r args want said; do
     grep -Fq -- "$said" err || fail "'$args' did not say '$said': $(cat err)"
   fi
 done <<ROWS
-|6 301  1.99 % $best|
+|6 301  1.99 %|
 -q||
--v|6 301  1.99 % $best|runpack-cli: packed plain (301 bytes read) into t
---progress|6 301  1.99 % $best|0.0 of 0.0 MiB (100 %)
+-v|6 301  1.99 %|runpack-cli: packed plain (301 bytes read) into t with the $best loops
+--progress|6 301  1.99 %|0.0 of 0.0 MiB (100 %)
 -q --progress||
 ROWS
 
@@ -144,18 +149,18 @@ while IFS='|' read -r args want report; do
   [ "$(cat err)" = "$report" ] || fail "'$args' reported '$(cat err)'"
   [ "$(pairs target)" = "$(printf 'head' | od -An -v -tx1 | tr -d ' \n')$want" ] || fail "'$args' wrote $(pairs target)"
 done <<ROWS
--c pack plain|$expected_pairs|6 301  1.99 % $best
---stdout pack plain|$expected_pairs|6 301  1.99 % $best
-pack - -|$expected_pairs|6 301  1.99 % $best
-pack plain /dev/stdout|$expected_pairs|6 301  1.99 % $best
-pack plain target|$expected_pairs|6 301  1.99 % $best
--c unpack PACKED|$(pairs plain)|$best
-unpack PACKED /dev/stdout|$(pairs plain)|$best
+-c pack plain|$expected_pairs|6 301  1.99 %
+--stdout pack plain|$expected_pairs|6 301  1.99 %
+pack - -|$expected_pairs|6 301  1.99 %
+pack plain /dev/stdout|$expected_pairs|6 301  1.99 %
+pack plain target|$expected_pairs|6 301  1.99 %
+-c unpack PACKED|$(pairs plain)|
+unpack PACKED /dev/stdout|$(pairs plain)|
 ROWS
 rm -f t
 run pack - t <plain
 [ "$status" -eq 0 ] && [ "$(pairs t)" = $expected_pairs ] || fail "standard input as source: $status"
-[ "$(cat out)" = "6 301  1.99 % $best" ] || fail "standard input as source printed '$(cat out)'"
+[ "$(cat out)" = "6 301  1.99 %" ] || fail "standard input as source printed '$(cat out)'"
 rm -f t
 # shellcheck disable=SC2002 # a pipe, not a file, on standard input
 cat packed | "$cli" unpack - t 2>err | cat >out || fail "a pipe on standard input: $(cat err)"
@@ -274,6 +279,66 @@ for signal in INT HUP; do
 done
 exec 3>&-
 set +m
+
+# A value given to an option that takes none is refused, naming the option as typed.
+command_line_rows <<'ROWS'
+2|err|^runpack-cli: option '--progress' doesn't allow an argument$|--progress=1 pack plain x
+2|err|^runpack-cli: option '--quiet' doesn't allow an argument$|--quiet=1 pack plain x
+2|err|^runpack-cli: option '--verb' doesn't allow an argument$|--verb=yes pack plain x
+ROWS
+
+# An endless source streams, and the reader's exit ends the work quietly, as with the usual
+# packers: status 141 (SIGPIPE) or 1, nothing said. Each row: the arguments | a file whose first
+# 100 bytes the reader gets.
+printf '\xff\x00%.0s' $(seq 50) >zero-pairs
+"$cli" -q pack random random.rp
+while IFS='|' read -r args first; do
+  read -ra argv <<<"$args"
+  rm -f status
+  { timeout 60 "$cli" "${argv[@]}" 2>err || echo "$?" >status; } | head -c 100 >got
+  status=$(cat status 2>/dev/null || echo 0)
+  [ "$status" -eq 141 ] || [ "$status" -eq 1 ] || fail "'$args' into a reader that leaves gave status $status"
+  [ ! -s err ] || fail "'$args' into a reader that leaves said: $(cat err)"
+  cmp -s got <(head -c 100 "$first") || fail "'$args' gave the reader $(pairs got)"
+done <<'ROWS'
+-c pack /dev/zero|zero-pairs
+-c pack random|random.rp
+-c unpack random.rp|random
+ROWS
+
+# What is printed on success, as with the usual packers: after unpacking nothing, the level of inner
+# loops only with -v; an empty file packs to an empty file and unpacks from one. Each row: the
+# arguments (T the target; with -c standard output is) | the file the target must equal | the
+# report on standard output | what standard error holds.
+: >empty
+while IFS='|' read -r args same report said; do
+  rm -f T
+  read -ra argv <<<"$args"
+  run "${argv[@]}"
+  data=T
+  if [[ " $args " = *" -c "* ]]; then
+    data=out
+    report=
+  fi
+  [ "$status" -eq 0 ] || fail "'$args' gave status $status: $(cat err)"
+  cmp -s "$data" "$same" || fail "'$args' did not give $same but $(pairs "$data")"
+  [ "$data" = out ] || [ "$(cat out)" = "$report" ] || fail "'$args' printed '$(cat out)'"
+  [ "$(cat err)" = "$said" ] || fail "'$args' said '$(cat err)' on standard error"
+done <<'ROWS'
+pack empty T|empty|0 0  0.00 %|
+unpack empty T|empty||
+-c pack empty|empty||0 0  0.00 %
+-c unpack empty|empty||
+unpack packed T|plain||
+-c unpack packed|plain||
+ROWS
+
+# The progress line says 100 % once and is erased at the end, leaving no line behind.
+rm -f t
+run --progress pack plain t
+[ "$(tr '\r' '\n' <err | grep -c '(100 %)')" -eq 1 ] || fail "the progress line said 100 % other than once: $(cat -v err)"
+[ "$(wc -l <err)" -eq 0 ] && [ "$(tail -c 1 err | od -An -c | tr -d ' ')" = '\r' ] ||
+  fail "the progress line was not erased: $(cat -v err)"
 
 if [ -z "$slowio" ]; then
   echo "cli_test: SKIP slow and failing I/O rows: no I/O shim given"

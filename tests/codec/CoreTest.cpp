@@ -8,7 +8,10 @@
 #include "ReferenceModel.h"
 #include "SameBytes.h"
 
+#include <cerrno>
+#include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -286,12 +289,15 @@ TEST(Streams, FailingSourceGivesThePairsMadeSoFar)
     for (int failingRead = 0; failingRead * kBlock < plain.size(); ++failingRead) {
         SCOPED_TRACE("read " + std::to_string(failingRead) + " fails");
         const std::size_t read = failingRead * kBlock;
-        // The run still open after the bytes read has no pair yet.
+        // The run still open after the bytes read has given its full pairs of 255 only.
         std::size_t openRunStart = read;
         while (openRunStart > 0 && plain[openRunStart - 1] == plain[read - 1]) {
             --openRunStart;
         }
-        const Bytes expected = reference::Pack(std::span(plain).first(openRunStart));
+        Bytes expected = reference::Pack(std::span(plain).first(openRunStart));
+        for (std::size_t full = 0; full < (read - openRunStart) / 255; ++full) {
+            expected.insert(expected.end(), {0xFF, plain[read - 1]});
+        }
         MemorySource source(plain);
         source.FailAtRead(failingRead, EInOutError::HostError(5));
         MemorySink sink;
@@ -321,6 +327,98 @@ TEST(Streams, FailingSinkRaisesItsError)
     EXPECT_TRUE(SameBytes(
         Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(sink.Written().size())), sink.Written()))
         << "what reached the sink before the failure";
+}
+
+// One byte for ever, as a device of zeros gives it. Far past what one write block of pairs needs it
+// raises instead, so that a packer that holds its pairs back fails rather than reading for ever.
+class EndlessSource final : public ByteSource {
+public:
+    explicit EndlessSource(std::uint8_t value)
+        : value_(value)
+    {}
+
+    std::size_t Read(std::uint8_t* data, std::size_t size) override
+    {
+        if (given_ > kBound) {
+            throw std::logic_error("64 MiB read and the sink still waits for its first block");
+        }
+        std::memset(data, value_, size);
+        given_ += size;
+        return size;
+    }
+
+private:
+    static constexpr std::size_t kBound = 64 * 1024 * 1024;
+    std::uint8_t value_;
+    std::size_t given_ = 0;
+};
+
+struct EndlessRow {
+    const char* name;
+    std::size_t readBlock;
+    std::uint8_t value;
+};
+
+void PrintTo(const EndlessRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Read blocks shorter than a full count, exactly one, one more, and the default.
+const EndlessRow kEndless[] = {
+    {"ByteByByte", 1, 0x00},
+    {"FullCountPerRead", 255, 0x41},
+    {"OneMoreThanAFullCount", 256, 0xFF},
+    {"DefaultBlocks", StreamOptions{}.readBlock, 0x00},
+};
+
+class EndlessStreams : public ::testing::TestWithParam<EndlessRow> {};
+
+// The pairs of 255 reach the sink while the run goes on, and the sink's failure (a reader gone)
+// ends the work.
+TEST_P(EndlessStreams, PackGivesFullPairsUntilTheSinkFails)
+{
+    const EndlessRow& row = GetParam();
+    constexpr std::size_t kWriteBlock = 4096;
+    for (const KernelLevel level : SupportedKernelLevels()) {
+        SCOPED_TRACE(LevelTrace(level));
+        EndlessSource source(row.value);
+        MemorySink sink;
+        sink.FailFromWrite(1, EInOutError::HostError(EPIPE));
+        try {
+            PackStream(source, sink, {.readBlock = row.readBlock, .writeBlock = kWriteBlock, .level = level});
+            ADD_FAILURE() << "an endless source ended";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EPIPE);
+        }
+        Bytes fullPairs;
+        for (std::size_t i = 0; i < kWriteBlock / 2; ++i) {
+            fullPairs.insert(fullPairs.end(), {0xFF, row.value});
+        }
+        EXPECT_TRUE(SameBytes(fullPairs, sink.Written()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, EndlessStreams, ::testing::ValuesIn(kEndless), RowName<EndlessRow>);
+
+// A tool whose every file must round-trip asks for an empty source to give an empty result.
+TEST(Streams, EmptySourceGivesNothingWhenAskedTo)
+{
+    for (const auto stream : {PackStream, UnpackStream}) {
+        MemorySource source(Bytes{});
+        MemorySink sink;
+        const StreamSizes sizes = stream(source, sink, {.emptySourceIsEmpty = true});
+        EXPECT_EQ(sizes.read, 0);
+        EXPECT_EQ(sizes.written, 0);
+        EXPECT_TRUE(sink.Pieces().empty());
+        MemorySource again(Bytes{});
+        try {
+            stream(again, sink, {});
+            ADD_FAILURE() << "an empty source passed by default";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EInOutError::kReadBeyondEnd);
+        }
+    }
 }
 
 // A block of no bytes, or one whose buffer size (with the byte kept or the loops' room beyond it)

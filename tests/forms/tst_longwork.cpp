@@ -271,7 +271,8 @@ void TestLongWork::signalAfterTheLoopReachesThePreviousAction()
     QCOMPARE(::sigaction(SIGHUP, &count, &before), 0);
     hangupsSeen = 0;
     {
-        const TStopSignals stopSignals;
+        StopFlag flag;
+        const TStopSignals stopSignals(flag);
         QCOMPARE(::raise(SIGHUP), 0);
         QCOMPARE(int(hangupsSeen), 0);
     }
@@ -299,7 +300,8 @@ void TestLongWork::signalIgnoredAtStartStaysIgnored()
     struct sigaction during {};
     bool received = false;
     {
-        TStopSignals stopSignals;
+        StopFlag flag;
+        TStopSignals stopSignals(flag);
         connect(&stopSignals, &TStopSignals::Received, [&] { received = true; });
         ::sigaction(signal, nullptr, &during);
         QCOMPARE(::raise(signal), 0);
