@@ -1,6 +1,6 @@
 #include "ErrorBox.h"
 
-#include "DialogPlacement.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>

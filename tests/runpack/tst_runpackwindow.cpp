@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "Komprim_Unit.h"
 #include "ModalWatcher.h"
+#include "OwnConfigFolder.h"
 #include "PressKeys.h"
 #include "ProgramTitle.h"
 #include "Scaled.h"
@@ -256,6 +257,8 @@ void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
 
 void TestPackerWindow::init()
 {
+    // Where an earlier function's file dialog was is no business of this one.
+    OwnConfigFolder::Forget();
     folder_.emplace();
     QVERIFY(QDir::setCurrent(QString::fromStdString(folder_->Path())));
     Application->CreateForm(Form1);
@@ -1154,6 +1157,8 @@ void TestPackerWindow::closingWindowDuringWorkEndsProgram()
 
 int main(int argc, char** argv)
 {
+    // What the file dialog remembers goes to a folder of the test's own.
+    const OwnConfigFolder config;
     IgnoreWriteSignals(); // as the program does
     TApplication app(argc, argv);
     app.Initialize();
