@@ -65,6 +65,8 @@ private slots:
     void failureIsRaisedOnTheWindowsThread();
     void progressWindowShowsShareAndSizesInCzech_data();
     void progressWindowShowsShareAndSizesInCzech();
+    void sizesInCzechPluralForms_data();
+    void sizesInCzechPluralForms();
     void progressWindowTakesTheFormsScale_data();
     void progressWindowTakesTheFormsScale();
     void cancelTurnsTheWorksStopIntoAbort();
@@ -141,6 +143,29 @@ void TestLongWork::progressWindowShowsShareAndSizesInCzech()
     QCOMPARE(share, QStringLiteral("40%"));
     QVERIFY(maximum > 0);
     QCOMPARE(title, QStringLiteral("Komprese dat"));
+}
+
+void TestLongWork::sizesInCzechPluralForms_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString space = QString(QChar(0xA0)); // between a number's thousands
+    QTest::newRow("nothing yet") << qint64(0) << "0 bajtů";
+    QTest::newRow("one") << qint64(1) << "1 bajt";
+    QTest::newRow("two") << qint64(2) << "2 bajty";
+    QTest::newRow("four") << qint64(4) << "4 bajty";
+    QTest::newRow("five") << qint64(5) << "5 bajtů";
+    QTest::newRow("seventy") << qint64(70) << "70 bajtů";
+    QTest::newRow("just below a kibibyte") << qint64(1023) << "1" + space + "023 bajtů";
+    QTest::newRow("a kibibyte") << qint64(1024) << "1,0 KiB";
+    QTest::newRow("two and a half gibibytes") << (qint64(5) << 29) << "2,5 GiB";
+}
+
+void TestLongWork::sizesInCzechPluralForms()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(TProgressWindow::SizeText(bytes), text);
 }
 
 void TestLongWork::progressWindowTakesTheFormsScale_data()
