@@ -60,6 +60,12 @@ void TProgressWindow::Hide()
     dialog_->cancel();
 }
 
+void TProgressWindow::Cancel()
+{
+    work_.Request();
+    Hide();
+}
+
 bool TProgressWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The handler's busy cursor would also cover Cancel, the one control the user is to use now:

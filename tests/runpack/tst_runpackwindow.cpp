@@ -870,6 +870,7 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio_data()
     QTest::newRow("Komprimovat, Esc") << true << "Esc";
     // Esc then rejects the progress window instead of reaching its Cancel shortcut.
     QTest::newRow("Komprimovat, Esc while the form is the active window") << true << "Esc, form active";
+    QTest::newRow("Komprimovat, Esc in the form") << true << "Esc in form";
     QTest::newRow("Komprimovat, closing the progress window") << true << "close";
     QTest::newRow("Dekomprimovat, Cancel") << false << "Cancel";
 }
@@ -897,8 +898,16 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio()
             QApplication::setActiveWindow(Form1);
             QTRY_COMPARE(QApplication::activeWindow(), Form1);
             PressKeys(dialog, {Qt::Key_Escape});
+        } else if (how == "Esc in form") {
+            QApplication::setActiveWindow(Form1);
+            QTRY_COMPARE(QApplication::activeWindow(), Form1);
+            PressKeys(QApplication::focusWidget() ? QApplication::focusWidget() : Form1, {Qt::Key_Escape});
         } else {
             dialog->close();
+        }
+        // Should the stop not come, the source ends, so that the test fails instead of hanging.
+        if (!QTest::qWaitFor([&] { return !dialog->isVisible(); })) {
+            pipe.Finish({});
         }
     });
     ModalWatcher<QMessageBox> noBox([](QMessageBox* box) { PressKeys(box, {Qt::Key_Return}); });
