@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <QElapsedTimer>
 
@@ -229,6 +230,8 @@ private slots:
     void stopLeavesNoTargetAndRatio();
     void failureDuringLongWorkShowsErrorBox();
     void pressWithoutReleaseDuringWorkIsDropped();
+    void cutFormScrollsNothingDuringWork_data();
+    void cutFormScrollsNothingDuringWork();
     void latePressAtTheEndOfWorkRunsNothing();
     void latePressDuringWorkRunsNothing();
     void stopDuringFailingWriteLeavesNothing_data();
@@ -973,6 +976,49 @@ void TestPackerWindow::pressWithoutReleaseDuringWorkIsDropped()
     QTest::mouseRelease(Form1->EditRozbaleny, Qt::LeftButton);
     QVERIFY(!QFile::exists(FilePath("unpacked.bin")));
     QCOMPARE(Form1->focusWidget(), Form1->Button1);
+}
+
+void TestPackerWindow::cutFormScrollsNothingDuringWork_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("mouse press on the scroll bars") << "press";
+    QTest::newRow("wheel over the form") << "wheel";
+}
+
+// A form cut smaller than its design scrolls its controls itself, by scroll bars outside the
+// controls that refuse input: those take none either while the work runs.
+void TestPackerWindow::cutFormScrollsNothingDuringWork()
+{
+    QFETCH(QString, input);
+    Form1->resize(Form1->size() / 2);
+    QScrollArea* area = Form1->ScrollArea();
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible() && area->horizontalScrollBar()->isVisible());
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    Form1->EditRozbaleny->setText(FilePath("slow.fifo"));
+    Form1->EditSbaleny->setText(FilePath("packed.rle"));
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (input == "press") {
+                // Past the handle, where a press moves a page.
+                const QPoint end(bar->width() - 2, bar->height() - 2);
+                QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, end);
+                QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, end);
+            } else {
+                const QPoint centre = area->viewport()->rect().center();
+                QWheelEvent wheel(centre, area->viewport()->mapToGlobal(centre), QPoint(), QPoint(-120, -120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(area->viewport(), &wheel);
+            }
+        }
+        pipe.Finish({});
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral(" 2.00 %"));
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
 }
 
 // An assistive tool's press clicks about 100 ms after it presses. Pressed just before the work
