@@ -230,6 +230,8 @@ private slots:
     void stopLeavesNoTargetAndRatio();
     void failureDuringLongWorkShowsErrorBox();
     void pressWithoutReleaseDuringWorkIsDropped();
+    void editsRefuseChangesDuringWork_data();
+    void editsRefuseChangesDuringWork();
     void cutFormScrollsNothingDuringWork_data();
     void cutFormScrollsNothingDuringWork();
     void latePressAtTheEndOfWorkRunsNothing();
@@ -976,6 +978,74 @@ void TestPackerWindow::pressWithoutReleaseDuringWorkIsDropped()
     QTest::mouseRelease(Form1->EditRozbaleny, Qt::LeftButton);
     QVERIFY(!QFile::exists(FilePath("unpacked.bin")));
     QCOMPARE(Form1->focusWidget(), Form1->Button1);
+}
+
+void TestPackerWindow::editsRefuseChangesDuringWork_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("changed");
+    // What each change makes of the name "slow.fifo" once the edits take changes again.
+    QTest::newRow("assistive replace") << "replace"
+                                       << "other.bin";
+    QTest::newRow("assistive insert") << "insert"
+                                      << "xslow.fifo";
+    QTest::newRow("assistive delete") << "delete"
+                                      << "low.fifo";
+    QTest::newRow("assistive value") << "value"
+                                     << "other.bin";
+    QTest::newRow("typed key") << "key"
+                               << "xslow.fifo";
+}
+
+// During the work no source changes a name, not even an assistive tool through the edit's text
+// interface, which Qt's own line edit lets through when disabled; the edit says it is read-only
+// meanwhile. After the work the same change is taken.
+void TestPackerWindow::editsRefuseChangesDuringWork()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, changed);
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    TEdit* edit = Form1->EditRozbaleny;
+    QDir::setCurrent(QString::fromStdString(folder_->Path()));
+    edit->setText("slow.fifo");
+    Form1->EditSbaleny->setText(FilePath("packed.rle"));
+    const auto change = [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+        QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+        if (how == "replace") {
+            editable->replaceText(0, static_cast<int>(edit->text().size()), "other.bin");
+        } else if (how == "insert") {
+            editable->insertText(0, "x");
+        } else if (how == "delete") {
+            editable->deleteText(0, 1);
+        } else if (how == "value") {
+            accessible->setText(QAccessible::Value, "other.bin");
+        } else {
+            edit->setCursorPosition(0);
+            QTest::keyClick(edit, Qt::Key_X);
+        }
+    };
+    QString during;
+    bool readOnly = false;
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        change();
+        during = edit->text();
+        readOnly = QAccessible::queryAccessibleInterface(edit)->state().readOnly;
+        pipe.Finish({});
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QCOMPARE(during, QStringLiteral("slow.fifo"));
+    QVERIFY(readOnly);
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral(" 2.00 %"));
+    QVERIFY(!QAccessible::queryAccessibleInterface(edit)->state().readOnly);
+    // Without a window manager no window is active once the progress window has gone.
+    QApplication::setActiveWindow(Form1);
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    change();
+    QCOMPARE(edit->text(), changed);
 }
 
 void TestPackerWindow::cutFormScrollsNothingDuringWork_data()
