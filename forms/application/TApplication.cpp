@@ -4,6 +4,7 @@
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
+#include "FormAccessible.h"
 #include "FormOwnerCalls.h"
 #include "ProgramTitle.h"
 
@@ -54,8 +55,9 @@ TApplication::TApplication(int& argc, char** argv)
     title_ = ProgramTitle(applicationFilePath(), QLocale::system());
     // The loop ends with the main form, not with whichever window happens to close last.
     setQuitOnLastWindowClosed(false);
-    // Assistive technologies see every string grid as a table of cells.
+    // Assistive technologies see every string grid as a table of cells, every form as a frame.
     InstallAccessibleControls();
+    InstallFormAccessibility();
 }
 
 TApplication::~TApplication()

@@ -285,6 +285,10 @@ void TestPackerWindow::form()
 {
     QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Komprese dat"));
+    // A frame to screen readers, named by its caption.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Komprese dat"));
     // Offscreen windows have no frame: the outer rectangle is the designed one.
     QCOMPARE(Form1->frameGeometry(), DesignPlace(Design()));
     QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
