@@ -1,6 +1,7 @@
 #include "FileDialogDriver.h"
 #include "FormOwner.h"
 #include "ModalWatcher.h"
+#include "OwnConfigFolder.h"
 #include "PressKeys.h"
 #include "Scaled.h"
 #include "TApplication.h"
@@ -847,6 +848,8 @@ void TestTForm::modalWatcherFailsOnItsTimeout()
 
 int main(int argc, char** argv)
 {
+    // What the file dialog remembers goes to a folder of the test's own.
+    const OwnConfigFolder config;
     TApplication app(argc, argv);
     app.Initialize();
     // Tests drive Qt's own file dialog; the programs leave the desktop's dialog on.
