@@ -1,8 +1,8 @@
 #include "ErrorBox.h"
 
-#include "DialogPlacement.h"
 #include "ErrorBoxText.h"
 #include "ProgramTitle.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <atomic>
@@ -105,6 +106,10 @@ void LongWorkRun::StopAndClose()
 bool LongWorkRun::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsInput(event) && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &form_) {
+        // Esc asks for the stop wherever the user is, as in the progress window.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            progress_.Cancel();
+        }
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -1,7 +1,8 @@
 #pragma once
 // One long work of a form (TForm::RunLongWork), for as long as it runs: the thread it runs on, the
 // nested loop that keeps the window going meanwhile, the stop signals, the progress window, and
-// the filter that swallows input to the form's window.
+// the filter that swallows input to the form's window (but for Esc, which asks for the stop there as
+// in the progress window).
 
 #include "TLongWork.h"
 #include "TProgressWindow.h"

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 RefusedInput::RefusedInput(QWidget& client)
@@ -11,12 +12,24 @@ RefusedInput::RefusedInput(QWidget& client)
     for (QAbstractButton* button : client_.findChildren<QAbstractButton*>()) {
         button->setDown(false);
     }
+    // Disabled, an edit still takes a text that an assistive tool sets; read-only, it refuses it.
+    for (QLineEdit* edit : client_.findChildren<QLineEdit*>()) {
+        if (!edit->isReadOnly()) {
+            edit->setReadOnly(true);
+            madeReadOnly_.append(edit);
+        }
+    }
     client_.setEnabled(false);
 }
 
 RefusedInput::~RefusedInput()
 {
     client_.setEnabled(true);
+    for (const QPointer<QLineEdit>& edit : madeReadOnly_) {
+        if (edit) {
+            edit->setReadOnly(false);
+        }
+    }
     // Disabling took the focus from the control that had it.
     if (focus_) {
         focus_->setFocus(Qt::OtherFocusReason);

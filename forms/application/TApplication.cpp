@@ -3,6 +3,7 @@
 #include "AccessibleControls.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
+#include "FormAccessible.h"
 
 #include <QFont>
 #include <QIcon>
@@ -48,8 +49,9 @@ TApplication::TApplication(int& argc, char** argv)
     Application = this;
     // The loop ends with the main form, not with whichever window happens to close last.
     setQuitOnLastWindowClosed(false);
-    // Assistive technologies see every string grid as a table of cells.
+    // Assistive technologies see every string grid as a table of cells, every form as a frame.
     InstallAccessibleControls();
+    InstallFormAccessibility();
 }
 
 TApplication::~TApplication()

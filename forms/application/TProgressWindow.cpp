@@ -60,6 +60,12 @@ void TProgressWindow::Hide()
     dialog_->cancel();
 }
 
+void TProgressWindow::Cancel()
+{
+    work_.Request();
+    Hide();
+}
+
 bool TProgressWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The handler's busy cursor would also cover Cancel, the one control the user is to use now:
@@ -75,20 +81,29 @@ bool TProgressWindow::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QString TProgressWindow::SizeText(std::int64_t bytes)
+{
+    const QLocale czech(QLocale::Czech);
+    if (bytes >= 1024) {
+        return czech.formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat);
+    }
+    // Qt has one word for every count of bytes ("bajty"); Czech has three.
+    const char* word = bytes == 1 ? "bajt" : bytes >= 2 && bytes <= 4 ? "bajty" : "bajtů";
+    return czech.toString(bytes) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
 void TProgressWindow::Update()
 {
     const std::int64_t total = work_.Total();
     const std::int64_t done = work_.Done();
-    const QLocale czech(QLocale::Czech);
-    const auto size = [&](std::int64_t bytes) { return czech.formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat); };
     if (total > 0) {
         // A first tick before the first report made the bar busy.
         dialog_->setMaximum(kBarSteps);
-        dialog_->setLabelText(size(done) + QStringLiteral(" z ") + size(total));
+        dialog_->setLabelText(SizeText(done) + QStringLiteral(" z ") + SizeText(total));
         dialog_->setValue(static_cast<int>(std::min(done, total) * kBarSteps / total));
     } else {
         // A pipe or a device: no total, so a busy bar and the amount done.
         dialog_->setMaximum(0);
-        dialog_->setLabelText(size(done));
+        dialog_->setLabelText(SizeText(done));
     }
 }

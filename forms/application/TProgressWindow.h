@@ -4,7 +4,10 @@
 // own progress dialog, so screen readers read its bar and its Cancel button as they are.
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
+
+#include <cstdint>
 
 class FormScale;
 class QProgressDialog;
@@ -27,6 +30,14 @@ public:
 
     // For a form that closes while the work finishes: the window goes and does not come back.
     void Hide();
+    // What its Cancel does, for Esc pressed in the form: the work is asked to stop, and the window
+    // goes and does not come back.
+    void Cancel();
+
+    // A size as the window shows it, in Czech: below a kibibyte a count of bytes in the plural form
+    // that the count takes (1 bajt, 2 to 4 bajty, 0 and 5 or more bajtů); from there on in the
+    // binary units with one decimal ("1,5 KiB").
+    static QString SizeText(std::int64_t bytes);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

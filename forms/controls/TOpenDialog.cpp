@@ -1,7 +1,7 @@
 #include "TOpenDialog.h"
 
-#include "DialogPlacement.h"
-#include "ScaledPixels.h"
+#include "FormScale.h"
+#include "WindowPlacement.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -23,10 +23,6 @@ namespace {
 
 const QString kHideReadOnly = QStringLiteral("HideReadOnly");
 
-// The text height of the designs' font, against which a form's scale is measured.
-constexpr int kDesignTextHeight = 13;
-constexpr double kDesignDpi = 96;
-
 // A wide text of each column of the dialog's details view, in the user's language: a long name, a
 // size, a kind (Qt's own, for a short one), a date and time.
 QStringList ColumnSamples()
@@ -41,7 +37,8 @@ QStringList ColumnSamples()
 // font as that font is at 96 dpi, whatever the form's scale; here it takes the form's scale as the
 // form's controls do (the text height of the form's font over the design's 13 pixels): its font,
 // its size and its columns grow by it, so that at 144 dpi no column is cut. It opens centred over
-// the form, kept whole on the form's screen, as the error box does.
+// the form, kept whole on the form's screen (cut to its available area where the size that Qt's
+// remembered state gives it would not fit), as the error box is.
 class FormFileDialog : public QFileDialog {
 public:
     explicit FormFileDialog(QWidget* form)
@@ -49,7 +46,7 @@ public:
         , form_(form)
     {
         if (form) {
-            TakeScale(QFontMetrics(form->font()).height());
+            TakeScale(FormScale(QFontMetrics(form->font()).height()));
         }
     }
 
@@ -65,22 +62,21 @@ protected:
     }
 
 private:
-    void TakeScale(int textHeight)
+    void TakeScale(const FormScale& scale)
     {
         // The dialog's font at the design's resolution gives its design size; both then grow.
         QFont font = this->font();
         const int designPixels = font.pixelSize() > 0
                                      ? font.pixelSize()
-                                     : static_cast<int>(std::lround(font.pointSizeF() * kDesignDpi / 72));
+                                     : static_cast<int>(std::lround(font.pointSizeF() * FormScale::kDesignDpi / 72));
         font.setPixelSize(designPixels);
         setFont(font);
         // Measured as it will be shown: with the style's margins, which polishing gives it.
         ensurePolished();
         const QSize designSize = sizeHint();
-        font.setPixelSize(ScaledPixels(designPixels, textHeight, kDesignTextHeight));
+        font.setPixelSize(scale.Apply(designPixels));
         setFont(font);
-        resize(ScaledPixels(designSize.width(), textHeight, kDesignTextHeight),
-               ScaledPixels(designSize.height(), textHeight, kDesignTextHeight));
+        resize(scale.Apply(designSize));
     }
 
     // Qt sized the columns for the font the dialog had when it made its views (or as a run at

@@ -1,6 +1,5 @@
 #include "TStringGridAccessible.h"
 
-#include "AccessibleControls.h"
 #include "TStringGrid.h"
 #include "TStringGridAccessibleCell.h"
 
@@ -242,9 +241,4 @@ QAccessibleInterface* TStringGridAccessible::Cell(QPoint place) const
     auto* cell = new TStringGridAccessibleCell(Grid(), place);
     cells_.insert(place, QAccessible::registerAccessibleInterface(cell));
     return cell;
-}
-
-void InstallAccessibleControls()
-{
-    QAccessible::installFactory(&TStringGridAccessible::Create);
 }

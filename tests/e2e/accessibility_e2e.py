@@ -7,7 +7,9 @@ table (each gets an empty answer and the program answers the next question), giv
 keyboard focus, presses keys and hears the focus move from cell to cell (focus events naming each
 character and its code) while the focused state follows. runpack: every edit is named by its
 label, every button by its caption, and a failed packing shows an alert carrying its message, which
-the alert's OK button closes; a press of Dekomprimovat in the last moments of a pack runs nothing.
+the alert's OK button closes; a press of Dekomprimovat in the last moments of a pack runs nothing;
+during a pack the edits refuse a new text (and say they are read-only), and take it after. Each
+program's window is a frame named by its caption, the progress window a dialog.
 
 Usage (inside a D-Bus session of its own, on an X display): accessibility_e2e.py BIN_DIR SLOWIO_LIBRARY
 Every wait is bounded; the programs started are ended on the way out.
@@ -137,6 +139,14 @@ def focus_window(title_regex):
     xdotool("windowfocus", "--sync", window)
 
 
+def check_frame(program, program_name, title):
+    """The program's window is a frame named by its caption, as screen readers announce windows."""
+    window = program.find(f"{program_name}'s window", lambda o: o.getRole() != pyatspi.ROLE_INVALID
+                          and o.parent is not None and o.parent.getRole() == pyatspi.ROLE_APPLICATION)
+    check(window.getRole() == pyatspi.ROLE_FRAME and window.name == title,
+          f"{program_name}: the window is a {window.getRoleName()} named {window.name!r}")
+
+
 def is_focused(cell):
     return cell.getState().contains(pyatspi.STATE_FOCUSED)
 
@@ -167,6 +177,7 @@ def check_viewer(focus, path, title_regex, table_name, size, named_cells, header
     program_name = os.path.basename(path)
     with Program(path) as program:
         table_object = program.find("table", lambda o: o.getRole() == pyatspi.ROLE_TABLE)
+        check_frame(program, program_name, table_name)
         check(table_object.name == table_name,
               f"{program_name}: the table is named {table_object.name!r}, expected {table_name!r}")
         table = table_object.queryTable()
@@ -225,6 +236,7 @@ def check_packer(path):
     started = time.monotonic()
     with Program(path) as program:
         program.find("runpack's buttons", lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        check_frame(program, "runpack", "Komprese dat")
         names = {role: sorted(o.name for o in program.find_all(lambda o, r=role: o.getRole() == r))
                  for role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL)}
         check(names[pyatspi.ROLE_TEXT] == ["Kompr. poměr", "Rozbalený soubor", "Sbalený soubor"],
@@ -315,6 +327,50 @@ def check_late_press(path, slowio):
           f"({time.monotonic() - started:.1f} s)")
 
 
+def check_names_kept_during_work(path, slowio):
+    """A pack whose first write stalls for 1.5 s and then fails (slowio): meanwhile an assistive
+    tool's new text for an edit is refused, the edits say they are read-only, and the progress
+    window is a dialog; once the failure's alert is closed, the edit takes the same new text."""
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory() as work:
+        plain = os.path.join(work, "plain.bin")
+        packed = os.path.join(work, "packed.rle")
+        other = os.path.join(work, "other.bin")
+        ready = os.path.join(work, "ready")
+        with open(plain, "wb") as file:
+            file.write(b"A" * 4096)
+        env = dict(PROGRAM_ENV, LD_PRELOAD=slowio, SLOWIO_FILE=packed, SLOWIO_FAIL_WRITE="1",
+                   SLOWIO_FAIL_DELAY_MS="1500", SLOWIO_READY=ready)
+        with Program(path, env) as program:
+            source = program.find("Rozbalený soubor", lambda o: o.getRole() == pyatspi.ROLE_TEXT
+                                  and o.name == "Rozbalený soubor")
+            target = program.find("Sbalený soubor", lambda o: o.getRole() == pyatspi.ROLE_TEXT
+                                  and o.name == "Sbalený soubor")
+
+            def text_of(edit):
+                return edit.queryText().getText(0, -1)
+            source.queryEditableText().setTextContents(plain)
+            target.queryEditableText().setTextContents(packed)
+            program.find("Komprimovat", lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                         and o.name == "Komprimovat").queryAction().doAction(0)
+            wait_for("runpack: the pack's stalled write", lambda: os.path.exists(ready))
+            progress = program.find("progress window", lambda o: o.getRole() == pyatspi.ROLE_DIALOG)
+            check(progress.name == "Komprese dat", f"runpack: the progress window is named {progress.name!r}")
+            source.queryEditableText().setTextContents(other)
+            during = text_of(source)
+            read_only = source.getState().contains(pyatspi.STATE_READ_ONLY)
+            check(during == plain, f"runpack: during the pack an assistive tool changed the name to {during!r}")
+            check(read_only, "runpack: during the pack the edit does not say it is read-only")
+            alert = program.find("alert", lambda o: o.getRole() == pyatspi.ROLE_ALERT)
+            check(alert.description == "Disk full.", f"runpack: the stalled pack's alert says {alert.description!r}")
+            pyatspi.findDescendant(alert, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+            wait_for("runpack: the edit editable again", lambda: source.getState().contains(pyatspi.STATE_EDITABLE))
+            source.queryEditableText().setTextContents(other)
+            check(text_of(source) == other, f"runpack: after the pack the edit shows {text_of(source)!r}")
+    print(f"ok: runpack: during a pack the edits refused a new name and said they were read-only, the progress "
+          f"window was a dialog; after it the name was taken ({time.monotonic() - started:.1f} s)")
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: accessibility_e2e.py BIN_DIR SLOWIO_LIBRARY")
@@ -334,6 +390,7 @@ def main():
                      [(0, (0, 0)), (256, (128, 0))])
         check_packer(os.path.join(bin_dir, "runpack"))
         check_late_press(os.path.join(bin_dir, "runpack"), slowio)
+        check_names_kept_during_work(os.path.join(bin_dir, "runpack"), slowio)
     except Failure as failure:
         print(f"accessibility_e2e: FAIL: {failure}", file=sys.stderr)
         sys.exit(1)

@@ -19,7 +19,7 @@ shift 3
 # The test's own statement of what a window may use.
 public=" TApplication.h TForm.h FormScale.h TLongWork.h TBusyCursor.h "
 public+=" TButton.h TEdit.h TOpenDialog.h TStaticText.h TStringGrid.h GridAxis.h TCellSource.h "
-public+=" AccessibleControls.h ScaledPixels.h DialogPlacement.h CodePage.h SpokenText.h CodeFormat.h "
+public+=" AccessibleControls.h ScaledPixels.h WindowPlacement.h CodePage.h SpokenText.h CodeFormat.h "
 public+=" CellTexts.h CodeCells.h "
 icon_symbol="qInitResources_[a-z]*_icon"
 failures=0

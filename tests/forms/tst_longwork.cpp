@@ -22,9 +22,12 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -55,6 +58,37 @@ void CountHangup(int)
     hangupsSeen = hangupsSeen + 1;
 }
 
+// What the progress window shows in its first frame, with the work's total reported just as the
+// window shows: by then its last update, a tick before, knew none. Read as the showing ends
+// (ShowToParent follows Show within the same call), before any later update could mend it.
+class FirstProgressFrame : public QObject {
+public:
+    explicit FirstProgressFrame(std::function<void()> atShow)
+        : atShow_(std::move(atShow))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstProgressFrame() override { qApp->removeEventFilter(this); }
+
+    const std::optional<QString>& Label() const { return label_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QProgressDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            atShow_();
+        } else if (dialog && event->type() == QEvent::ShowToParent && !label_) {
+            label_ = dialog->labelText();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> atShow_;
+    std::optional<QString> label_;
+};
+
 } // namespace
 
 class TestLongWork : public QObject {
@@ -65,6 +99,9 @@ private slots:
     void failureIsRaisedOnTheWindowsThread();
     void progressWindowShowsShareAndSizesInCzech_data();
     void progressWindowShowsShareAndSizesInCzech();
+    void progressWindowsFirstFrameShowsTheTotal();
+    void sizesInCzechPluralForms_data();
+    void sizesInCzechPluralForms();
     void progressWindowTakesTheFormsScale_data();
     void progressWindowTakesTheFormsScale();
     void cancelTurnsTheWorksStopIntoAbort();
@@ -141,6 +178,55 @@ void TestLongWork::progressWindowShowsShareAndSizesInCzech()
     QCOMPARE(share, QStringLiteral("40%"));
     QVERIFY(maximum > 0);
     QCOMPARE(title, QStringLiteral("Komprese dat"));
+}
+
+void TestLongWork::progressWindowsFirstFrameShowsTheTotal()
+{
+    TForm form;
+    form.show();
+    const std::int64_t gib = std::int64_t(1) << 30;
+    std::atomic<TLongWork*> running = nullptr;
+    bool reported = false;
+    FirstProgressFrame frame([&] {
+        if (TLongWork* work = running.load()) {
+            work->Progress(gib, gib * 5 / 2);
+            reported = true;
+        }
+    });
+    ModalWatcher<QProgressDialog> watcher([&](QProgressDialog* dialog) {
+        QTRY_VERIFY(frame.Label().has_value());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    form.RunLongWork<Stopped>([&](TLongWork& work) {
+        running = &work;
+        WaitForStop(work, 0, -1);
+    });
+    QVERIFY(watcher.Seen());
+    QVERIFY(reported);
+    QCOMPARE(frame.Label(), std::optional(QStringLiteral("1,0 GiB z 2,5 GiB")));
+}
+
+void TestLongWork::sizesInCzechPluralForms_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString space = QString(QChar(0xA0)); // between a number's thousands
+    QTest::newRow("nothing yet") << qint64(0) << "0 bajtů";
+    QTest::newRow("one") << qint64(1) << "1 bajt";
+    QTest::newRow("two") << qint64(2) << "2 bajty";
+    QTest::newRow("four") << qint64(4) << "4 bajty";
+    QTest::newRow("five") << qint64(5) << "5 bajtů";
+    QTest::newRow("seventy") << qint64(70) << "70 bajtů";
+    QTest::newRow("just below a kibibyte") << qint64(1023) << "1" + space + "023 bajtů";
+    QTest::newRow("a kibibyte") << qint64(1024) << "1,0 KiB";
+    QTest::newRow("two and a half gibibytes") << (qint64(5) << 29) << "2,5 GiB";
+}
+
+void TestLongWork::sizesInCzechPluralForms()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(TProgressWindow::SizeText(bytes), text);
 }
 
 void TestLongWork::progressWindowTakesTheFormsScale_data()

@@ -2,6 +2,7 @@
 #include "ErrorBox.h"
 #include "FileDialogDriver.h"
 #include "ModalWatcher.h"
+#include "OwnConfigFolder.h"
 #include "PressKeys.h"
 #include "Scaled.h"
 #include "TApplication.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 // A form of the kind the programs declare: controls as properties, handlers as invokables.
@@ -144,6 +146,8 @@ private slots:
     void editTakesDroppedFileName();
     void editPastesFirstLineOnly_data();
     void editPastesFirstLineOnly();
+    void editTellsAssistiveToolsWhereItsCharactersStand_data();
+    void editTellsAssistiveToolsWhereItsCharactersStand();
     void buttonIsNeverDefaultAndAnswersEnter();
     void smallWindowScrollsItsClientArea();
     void windowFitsTheScreen_data();
@@ -643,6 +647,48 @@ void TestTForm::editPastesFirstLineOnly()
     QCOMPARE(form.Edit1->text(), "a" + pasted + "b");
 }
 
+void TestTForm::editTellsAssistiveToolsWhereItsCharactersStand_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cursorAtEnd");
+    QTest::newRow("short text") << "soubor.bin" << false;
+    // Longer than the edit: scrolled to show its end, or its start.
+    const QString longName = QStringLiteral("/tmp/a/very/long/folder/name/that/does/not/fit/the/edit/soubor.bin");
+    QTest::newRow("long text, cursor at its end") << longName << true;
+    QTest::newRow("long text, cursor at its start") << longName << false;
+}
+
+// Each character a screen reader or magnifier asks about stands where the edit paints it: the
+// place of a shown character leads back to it, and the characters stand left to right.
+void TestTForm::editTellsAssistiveToolsWhereItsCharactersStand()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, cursorAtEnd);
+    TTestForm form;
+    form.ApplyDesign(Design(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Edit1->setText(text);
+    form.Edit1->setCursorPosition(cursorAtEnd ? static_cast<int>(text.size()) : 0);
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(form.Edit1)->textInterface();
+    QVERIFY(accessible);
+    QCOMPARE(accessible->characterCount(), text.size());
+    const QRect shown(form.Edit1->mapToGlobal(form.Edit1->rect().topLeft()), form.Edit1->size());
+    int previousLeft = std::numeric_limits<int>::min();
+    int inView = 0;
+    for (int offset = 0; offset < text.size(); ++offset) {
+        const QRect place = accessible->characterRect(offset);
+        QVERIFY2(place.left() > previousLeft, qPrintable(QString::number(offset)));
+        previousLeft = place.left();
+        if (shown.contains(place)) {
+            ++inView;
+            QCOMPARE(accessible->offsetAtPoint(place.center() - QPoint(place.width() / 4, 0)), offset);
+        }
+    }
+    QVERIFY(inView > 5);
+    QVERIFY(!accessible->characterRect(static_cast<int>(text.size())).isValid());
+}
+
 void TestTForm::buttonIsNeverDefaultAndAnswersEnter()
 {
     TTestForm form;
@@ -802,6 +848,8 @@ void TestTForm::modalWatcherFailsOnItsTimeout()
 
 int main(int argc, char** argv)
 {
+    // What the file dialog remembers goes to a folder of the test's own.
+    const OwnConfigFolder config;
     TApplication app(argc, argv);
     app.Initialize();
     // Tests drive Qt's own file dialog; the programs leave the desktop's dialog on.

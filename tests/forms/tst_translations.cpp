@@ -2,6 +2,7 @@
 // the standard buttons speak Czech, under the C locale English. The locale is the process's, so
 // ctest runs this test once per locale, naming the language it expects in EXPECTED_LANGUAGE.
 
+#include "OwnConfigFolder.h"
 #include "TApplication.h"
 
 #include <QDialogButtonBox>
@@ -44,6 +45,8 @@ void TestTranslations::fileDialogSpeaksTheUsersLanguage()
 
 int main(int argc, char** argv)
 {
+    // What the file dialog remembers goes to a folder of the test's own.
+    const OwnConfigFolder config;
     TApplication app(argc, argv);
     app.Initialize();
     TestTranslations test;

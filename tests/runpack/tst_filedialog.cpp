@@ -4,19 +4,25 @@
 #include "Komprim_Unit.h"
 #include "LargeOffscreenScreen.h"
 #include "ModalWatcher.h"
+#include "OwnConfigFolder.h"
+#include "PressKeys.h"
 #include "Scaled.h"
 #include "ScratchDir.h"
 #include "TApplication.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTreeView>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -37,29 +43,51 @@ QJsonObject Design()
 {
     return DesignLoader::Read(QStringLiteral(":/TFORM1"));
 }
+
+// The screen that the file dialog's own Open and Cancel fall off when the dialog is left as large as
+// Qt makes it: smaller than the dialog at 96 dpi.
+QScreen* SmallScreen()
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().height() < 450) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 // Qt's own file dialog (the one used where the desktop offers none) over the packer's window, on
 // a screen of 144 dpi: it takes the form's scale as the window does, so that its columns hold
-// their texts whole, and opens centred over the window.
+// their texts whole, and opens centred over the window, whole on a screen smaller than itself.
 class TestFileDialog : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void dialogTakesFormScale_data();
     void dialogTakesFormScale();
     void dialogOpensCentredOverWindow();
     void dialogStaysOnScreenWhenWindowIsAtItsEdge();
+    void dialogFitsSmallScreenAfterSubfolderVisit_data();
+    void dialogFitsSmallScreenAfterSubfolderVisit();
 
 private:
-    // A form as the design comes out at dpi, shown in the middle of the screen.
-    static void MakeForm(double dpi);
+    // A form as the design comes out at dpi, shown in the middle of the screen (the first one unless
+    // told another).
+    static void MakeForm(double dpi, QScreen* screen = nullptr);
     // Opens the dialog by the first "procházet" button, at a file of a few kilobytes, and reads it.
     DialogLook OpenDialog();
 
     ScratchDir folder_;
 };
+
+void TestFileDialog::init()
+{
+    // What an earlier function's dialog remembered would change this one's.
+    OwnConfigFolder::Forget();
+}
 
 void TestFileDialog::cleanup()
 {
@@ -67,10 +95,13 @@ void TestFileDialog::cleanup()
     Form1 = nullptr;
 }
 
-void TestFileDialog::MakeForm(double dpi)
+void TestFileDialog::MakeForm(double dpi, QScreen* screen)
 {
     delete Form1;
     Form1 = new TForm1();
+    if (screen) {
+        Form1->setScreen(screen);
+    }
     Form1->ApplyDesign(Design(), dpi);
     QRect place(QPoint(0, 0), Form1->frameGeometry().size());
     place.moveCenter(Form1->screen()->availableGeometry().center());
@@ -176,11 +207,67 @@ void TestFileDialog::dialogStaysOnScreenWhenWindowIsAtItsEdge()
     QCOMPARE(look.place.topLeft(), screen.topLeft());
 }
 
+void TestFileDialog::dialogFitsSmallScreenAfterSubfolderVisit_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    QTest::newRow("144 dpi") << 144.0;
+}
+
+// The user goes into a subfolder at 96 dpi and leaves with Esc; Qt remembers it (in the test's own
+// configuration folder). The next dialog, over a form on a screen smaller than Qt's size for it,
+// is cut to the screen's available area, with its Open and Cancel on the screen.
+void TestFileDialog::dialogFitsSmallScreenAfterSubfolderVisit()
+{
+    QFETCH(double, dpi);
+    QScreen* small = SmallScreen();
+    QVERIFY(small);
+    const std::string subfolder = folder_ / "podslozka";
+    std::filesystem::create_directories(subfolder);
+    MakeForm(96);
+    Form1->OpenDialog1->SetFileName(QString::fromStdString(folder_ / "picked.bin"));
+    ModalWatcher<QFileDialog> visit([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(subfolder));
+        PressKeys(dialog, {Qt::Key_Escape});
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(visit.Seen());
+
+    MakeForm(dpi, small);
+    QCOMPARE(Form1->screen(), small);
+    QString folder;
+    QRect place;
+    QList<QRect> buttons;
+    ModalWatcher<QFileDialog> watcher([&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        place = dialog->frameGeometry();
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+            buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+        }
+        dialog->reject();
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(watcher.Seen());
+    QCOMPARE(folder, QString::fromStdString(subfolder));
+    const QRect available = small->availableGeometry();
+    QVERIFY2(
+        available.contains(place),
+        qPrintable(
+            QStringLiteral("%1 x %2 at %3, %4").arg(place.width()).arg(place.height()).arg(place.x()).arg(place.y())));
+    QCOMPARE(buttons.size(), 2);
+    for (const QRect& button : buttons) {
+        QVERIFY(available.contains(button));
+    }
+}
+
 int main(int argc, char** argv)
 {
+    // What the dialog remembers goes to a folder of the test's own.
+    const OwnConfigFolder config;
     // Qt takes the forced resolution for the screen's; the forms scale themselves from it.
     qputenv("QT_FONT_DPI", QByteArray::number(kScreenDpi));
-    UseLargeOffscreenScreen();
+    // The large screen, and beside it a small one.
+    UseLargeOffscreenScreen(OFFSCREEN_WITH_SMALL_SCREEN);
     TApplication app(argc, argv);
     app.Initialize();
     // Not told to use Qt's own dialog: the offscreen platform offers none of its own, so Qt's is

@@ -7,6 +7,7 @@
 #include "Files.h"
 #include "Komprim_Unit.h"
 #include "ModalWatcher.h"
+#include "OwnConfigFolder.h"
 #include "PressKeys.h"
 #include "ProgramTitle.h"
 #include "Scaled.h"
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <QElapsedTimer>
 
@@ -230,6 +232,10 @@ private slots:
     void stopLeavesNoTargetAndRatio();
     void failureDuringLongWorkShowsErrorBox();
     void pressWithoutReleaseDuringWorkIsDropped();
+    void editsRefuseChangesDuringWork_data();
+    void editsRefuseChangesDuringWork();
+    void cutFormScrollsNothingDuringWork_data();
+    void cutFormScrollsNothingDuringWork();
     void latePressAtTheEndOfWorkRunsNothing();
     void latePressDuringWorkRunsNothing();
     void stopDuringFailingWriteLeavesNothing_data();
@@ -258,6 +264,8 @@ void TestPackerWindow::TypeInto(TEdit* edit, const QString& text)
 
 void TestPackerWindow::init()
 {
+    // Where an earlier function's file dialog was is no business of this one.
+    OwnConfigFolder::Forget();
     folder_.emplace();
     QVERIFY(QDir::setCurrent(QString::fromStdString(folder_->Path())));
     Application->CreateForm(Form1);
@@ -279,6 +287,10 @@ void TestPackerWindow::form()
 {
     QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Komprese dat"));
+    // A frame to screen readers, named by its caption.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Komprese dat"));
     // Offscreen windows have no frame: the outer rectangle is the designed one.
     QCOMPARE(Form1->frameGeometry(), DesignPlace(Design()));
     QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
@@ -869,6 +881,7 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio_data()
     QTest::newRow("Komprimovat, Esc") << true << "Esc";
     // Esc then rejects the progress window instead of reaching its Cancel shortcut.
     QTest::newRow("Komprimovat, Esc while the form is the active window") << true << "Esc, form active";
+    QTest::newRow("Komprimovat, Esc in the form") << true << "Esc in form";
     QTest::newRow("Komprimovat, closing the progress window") << true << "close";
     QTest::newRow("Dekomprimovat, Cancel") << false << "Cancel";
 }
@@ -896,8 +909,16 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio()
             QApplication::setActiveWindow(Form1);
             QTRY_COMPARE(QApplication::activeWindow(), Form1);
             PressKeys(dialog, {Qt::Key_Escape});
+        } else if (how == "Esc in form") {
+            QApplication::setActiveWindow(Form1);
+            QTRY_COMPARE(QApplication::activeWindow(), Form1);
+            PressKeys(QApplication::focusWidget() ? QApplication::focusWidget() : Form1, {Qt::Key_Escape});
         } else {
             dialog->close();
+        }
+        // Should the stop not come, the source ends, so that the test fails instead of hanging.
+        if (!QTest::qWaitFor([&] { return !dialog->isVisible(); })) {
+            pipe.Finish({});
         }
     });
     ModalWatcher<QMessageBox> noBox([](QMessageBox* box) { PressKeys(box, {Qt::Key_Return}); });
@@ -963,6 +984,117 @@ void TestPackerWindow::pressWithoutReleaseDuringWorkIsDropped()
     QTest::mouseRelease(Form1->EditRozbaleny, Qt::LeftButton);
     QVERIFY(!QFile::exists(FilePath("unpacked.bin")));
     QCOMPARE(Form1->focusWidget(), Form1->Button1);
+}
+
+void TestPackerWindow::editsRefuseChangesDuringWork_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("changed");
+    // What each change makes of the name "slow.fifo" once the edits take changes again.
+    QTest::newRow("assistive replace") << "replace"
+                                       << "other.bin";
+    QTest::newRow("assistive insert") << "insert"
+                                      << "xslow.fifo";
+    QTest::newRow("assistive delete") << "delete"
+                                      << "low.fifo";
+    QTest::newRow("assistive value") << "value"
+                                     << "other.bin";
+    QTest::newRow("typed key") << "key"
+                               << "xslow.fifo";
+}
+
+// During the work no source changes a name, not even an assistive tool through the edit's text
+// interface, which Qt's own line edit lets through when disabled; the edit says it is read-only
+// meanwhile. After the work the same change is taken.
+void TestPackerWindow::editsRefuseChangesDuringWork()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, changed);
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    TEdit* edit = Form1->EditRozbaleny;
+    QDir::setCurrent(QString::fromStdString(folder_->Path()));
+    edit->setText("slow.fifo");
+    Form1->EditSbaleny->setText(FilePath("packed.rle"));
+    const auto change = [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+        QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+        if (how == "replace") {
+            editable->replaceText(0, static_cast<int>(edit->text().size()), "other.bin");
+        } else if (how == "insert") {
+            editable->insertText(0, "x");
+        } else if (how == "delete") {
+            editable->deleteText(0, 1);
+        } else if (how == "value") {
+            accessible->setText(QAccessible::Value, "other.bin");
+        } else {
+            edit->setCursorPosition(0);
+            QTest::keyClick(edit, Qt::Key_X);
+        }
+    };
+    QString during;
+    bool readOnly = false;
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        change();
+        during = edit->text();
+        readOnly = QAccessible::queryAccessibleInterface(edit)->state().readOnly;
+        pipe.Finish({});
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QCOMPARE(during, QStringLiteral("slow.fifo"));
+    QVERIFY(readOnly);
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral(" 2.00 %"));
+    QVERIFY(!QAccessible::queryAccessibleInterface(edit)->state().readOnly);
+    // Without a window manager no window is active once the progress window has gone.
+    QApplication::setActiveWindow(Form1);
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    change();
+    QCOMPARE(edit->text(), changed);
+}
+
+void TestPackerWindow::cutFormScrollsNothingDuringWork_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("mouse press on the scroll bars") << "press";
+    QTest::newRow("wheel over the form") << "wheel";
+}
+
+// A form cut smaller than its design scrolls its controls itself, by scroll bars outside the
+// controls that refuse input: those take none either while the work runs.
+void TestPackerWindow::cutFormScrollsNothingDuringWork()
+{
+    QFETCH(QString, input);
+    Form1->resize(Form1->size() / 2);
+    QScrollArea* area = Form1->ScrollArea();
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible() && area->horizontalScrollBar()->isVisible());
+    SlowPipe pipe(FilePath("slow.fifo"), Repeated(100, 'A'));
+    QVERIFY(pipe.Created());
+    Form1->EditRozbaleny->setText(FilePath("slow.fifo"));
+    Form1->EditSbaleny->setText(FilePath("packed.rle"));
+    ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (input == "press") {
+                // Past the handle, where a press moves a page.
+                const QPoint end(bar->width() - 2, bar->height() - 2);
+                QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, end);
+                QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, end);
+            } else {
+                const QPoint centre = area->viewport()->rect().center();
+                QWheelEvent wheel(centre, area->viewport()->mapToGlobal(centre), QPoint(), QPoint(-120, -120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(area->viewport(), &wheel);
+            }
+        }
+        pipe.Finish({});
+    });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY(progress.Seen());
+    QCOMPARE(Form1->EditProc->text(), QStringLiteral(" 2.00 %"));
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
 }
 
 // An assistive tool's press clicks about 100 ms after it presses. Pressed just before the work
@@ -1156,6 +1288,8 @@ void TestPackerWindow::closingWindowDuringWorkEndsProgram()
 
 int main(int argc, char** argv)
 {
+    // What the file dialog remembers goes to a folder of the test's own.
+    const OwnConfigFolder config;
     IgnoreWriteSignals(); // as the program does
     TApplication app(argc, argv);
     app.Initialize();

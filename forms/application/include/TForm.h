@@ -56,8 +56,8 @@ public:
     // it returns, or raises here what it raised (std::exception_ptr carries it), so the handler
     // reads as if it did the work itself. Meanwhile the window paints and answers the desktop but
     // its controls take no input; after TProgressWindow::kShowAfterMs a progress window shows
-    // over it. The work reports through TLongWork and stops when asked (Cancel, Esc, closing the
-    // progress window); the program names the exception its work ends with when it stopped
+    // over it. The work reports through TLongWork and stops when asked (Cancel, Esc in either window,
+    // closing the progress window); the program names the exception its work ends with when it stopped
     // (Stopped), and that one becomes the silent EAbort. So does any exception once a stop was
     // requested: a write that fails while the work stops ends it as stopped, without an error box.
     // The form's controls refuse input from the work's start until the handler that ran it is

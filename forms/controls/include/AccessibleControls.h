@@ -1,4 +1,5 @@
 #pragma once
-// Controls that assistive technologies cannot read through Qt's own interfaces bring theirs: the
-// string grid is a table of cells. The application object installs them once, before any window.
+// Controls that assistive technologies cannot read, or would change unchecked, through Qt's own
+// interfaces bring theirs: the string grid is a table of cells, and an edit refuses changes while
+// it refuses the user's. The application object installs them once, before any window.
 void InstallAccessibleControls();

@@ -9,7 +9,9 @@
 // select a name that exists; for one that does not, it opens in its folder); a name that does not
 // exist yet is accepted. Only a confirmed choice changes FileName, to the full path.
 // Qt's own dialog takes the scale of the form it belongs to (its font, size and columns grow with
-// the form's font, as the form's controls do) and opens centred over the form, on its screen.
+// the form's font, as the form's controls do) and opens centred over the form, whole on its
+// screen: cut to the screen's available area where its size (as Qt's remembered state makes it,
+// too) would not fit.
 class TOpenDialog : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
