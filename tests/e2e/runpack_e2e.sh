@@ -183,7 +183,7 @@ type_into $EDIT_ROZBALENY slow.fifo
 type_into $EDIT_SBALENY slow.rle
 click $BUTTON1
 progress=$(progress_window)
-[ -e slow.rle ] || fail "no target while the work runs"
+[ ! -e slow.rle ] || fail "the target has its name before it is whole"
 # Cancel is the progress window's one button, and has the focus.
 xdotool windowfocus --sync "$progress"
 xdotool key --clearmodifiers space
@@ -196,7 +196,7 @@ wait_for_edit $EDIT_PROC "0"
 printf 'a' >&3
 click $BUTTON1
 progress_window >/dev/null
-[ -e slow.rle ] || fail "no target while the work runs"
+[ ! -e slow.rle ] || fail "the target has its name before it is whole"
 kill -TERM "$pid"
 timeout 5 tail --pid="$pid" -f /dev/null || fail "runpack still runs after SIGTERM"
 status=0

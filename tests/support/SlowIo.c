@@ -3,7 +3,9 @@
 // LD_PRELOAD; everything is set in the environment, read once when the library loads:
 //   SLOWIO_FILE=path         the file concerned: a descriptor is followed when the real path of
 //                            what it opened is the real path of this (open*, creat*, dup*, close;
-//                            also one inherited open)
+//                            also one inherited open), or when it is a file that will become it:
+//                            one of no name (O_TMPFILE) made in its folder, or a temporary one
+//                            there named ".NAME.*" after it
 //   SLOWIO_BPS=N             each read or write of it first sleeps size / N seconds
 //   SLOWIO_FAIL_WRITE=K      the K-th write call (1-based) on it fails, writing nothing
 //   SLOWIO_FAIL_READ=K       the K-th read call on it fails, reading nothing
@@ -73,6 +75,7 @@ static ssize_t (*realPwrite64)(int, const void*, size_t, off_t);
 static ssize_t (*realWritev)(int, const struct iovec*, int);
 
 static int Opened(int fd);
+static int OpenedAs(int fd, const char* name, int flags);
 
 static long EnvNumber(const char* name, long fallback)
 {
@@ -171,6 +174,66 @@ static int Opened(int fd)
     return fd;
 }
 
+// The chosen file's folder and its name in it, taken now: the file itself may not exist yet.
+static int ChosenFolder(char* folder, const char** base)
+{
+    const char* slash = strrchr(fileName, '/');
+    *base = slash != NULL ? slash + 1 : fileName;
+    char given[PATH_MAX];
+    if (slash == NULL) {
+        snprintf(given, sizeof given, ".");
+    } else if (slash == fileName) {
+        snprintf(given, sizeof given, "/");
+    } else {
+        snprintf(given, sizeof given, "%.*s", (int)(slash - fileName), fileName);
+    }
+    return realpath(given, folder) != NULL;
+}
+
+static int AnyTracked(void)
+{
+    for (int fd = 0; fd < kMaxFd; ++fd) {
+        if (atomic_load(&tracked[fd])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// After an open that succeeded: also follows a file that is to become the chosen one, unless the
+// chosen file is open already (then it is being read, and a new file beside it is another).
+static int OpenedAs(int fd, const char* name, int flags)
+{
+    if (fd < 0 || fileName == NULL) {
+        return fd;
+    }
+    const int before = AnyTracked();
+    Opened(fd);
+    if (IsTracked(fd) || before) {
+        return fd;
+    }
+    const int savedErrno = errno;
+    char folder[PATH_MAX];
+    char opened[PATH_MAX];
+    const char* base = NULL;
+    if (name != NULL && ChosenFolder(folder, &base)) {
+        if ((flags & O_TMPFILE) == O_TMPFILE) {
+            SetTracked(fd, realpath(name, opened) != NULL && strcmp(opened, folder) == 0);
+        } else {
+            char link[64];
+            snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            const size_t folderLength = strlen(folder);
+            const size_t baseLength = strlen(base);
+            SetTracked(fd, realpath(link, opened) != NULL && strncmp(opened, folder, folderLength) == 0 &&
+                               opened[folderLength] == '/' && opened[folderLength + 1] == '.' &&
+                               strncmp(opened + folderLength + 2, base, baseLength) == 0 &&
+                               opened[folderLength + 2 + baseLength] == '.');
+        }
+    }
+    errno = savedErrno;
+    return fd;
+}
+
 static int Duplicated(int from, int to)
 {
     if (to >= 0) {
@@ -241,14 +304,14 @@ int open(const char* name, int flags, ...)
 {
     int mode = 0;
     MODE_ARG(flags, mode);
-    return Opened(realOpen(name, flags, mode));
+    return OpenedAs(realOpen(name, flags, mode), name, flags);
 }
 
 int open64(const char* name, int flags, ...)
 {
     int mode = 0;
     MODE_ARG(flags, mode);
-    return Opened(realOpen64(name, flags, mode));
+    return OpenedAs(realOpen64(name, flags, mode), name, flags);
 }
 
 int openat(int dir, const char* name, int flags, ...)
@@ -267,12 +330,12 @@ int openat64(int dir, const char* name, int flags, ...)
 
 int __open_2(const char* name, int flags)
 {
-    return Opened(realOpen2(name, flags));
+    return OpenedAs(realOpen2(name, flags), name, flags);
 }
 
 int __open64_2(const char* name, int flags)
 {
-    return Opened(realOpen64_2(name, flags));
+    return OpenedAs(realOpen64_2(name, flags), name, flags);
 }
 
 int __openat_2(int dir, const char* name, int flags)
