@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # runpack-cli as a user's shell runs it: packing and unpacking at every level of inner loops, the
 # usual packers' conventions (usage, existing targets, - and -c, terminals, -q and -v, --), where
-# the report goes, a closed standard output, stop signals (and ignored ones), and with the I/O
-# shim (an LD_PRELOAD library that makes one file's reads or writes slow, or fail after a delay) a
-# stop that meets a failure, a stopped hard-linked target and a source that grows while it is read.
+# the report goes, the refusals whatever the ends and the file each message names, a target made
+# while the work runs, two writers of one name, SIGKILL, a closed standard output, stop signals
+# (and ignored ones), and with the I/O shim (an LD_PRELOAD library that makes one file's reads or
+# writes slow, or fail after a delay) a stop that meets a failure, a stopped hard-linked target and
+# a source that grows while it is read.
 #   cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]
 set -euo pipefail
 cli=$(realpath "${1:?usage: cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]}")
