@@ -170,7 +170,13 @@ void TargetFile::MakeBeside(unsigned permissions, bool existingRegular, WorkObse
         });
         if (err == 0) {
             way_ = Way::Temporary;
-            file_.emplace(CodecFile::Adopt(made, name_, observer));
+            // The destructor does not run for an object whose constructor raised.
+            try {
+                file_.emplace(CodecFile::Adopt(made, name_, observer));
+            } catch (const EInOutError&) {
+                (void)::unlink(temporary_.c_str());
+                throw;
+            }
             return;
         }
     }
