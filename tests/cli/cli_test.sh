@@ -417,6 +417,38 @@ wait "$pid" || status=$?
 [ "$(cat linked).$(cat other-name)" = precious.precious ] || fail "hard link: the names hold $(stat -c %s linked other-name) bytes"
 set +m
 
+# Where the file system has no files of no name, a dot-named temporary file beside the target
+# takes its place, with the same outcomes: a new name, a kept file, a replaced one whose other
+# link keeps the old content, and a stop during a write that leaves no temporary file behind.
+printf 'precious' >kept-too
+ln -f kept-too kept-link
+rm -f fresh ready
+entries=$(ls -A)
+while IFS='|' read -r args want; do
+  status=0
+  env LD_PRELOAD="$slowio" SLOWIO_NO_TMPFILE=1 "$cli" -q $args 2>err || status=$?
+  [ "$status" -eq "$want" ] || fail "without files of no name, '$args' gave status $status: $(cat err)"
+done <<'ROWS'
+pack plain fresh|0
+pack plain kept-too|1
+-f pack plain kept-link|0
+ROWS
+[ "$(pairs fresh).$(pairs kept-link)" = "$expected_pairs.$expected_pairs" ] || fail "without files of no name: wrong pairs"
+[ "$(cat kept-too)" = precious ] || fail "without files of no name, the other link lost its content"
+[ "$(ls -A | LC_ALL=C sort)" = "$(printf '%s\n' $entries fresh | LC_ALL=C sort)" ] ||
+  fail "without files of no name, the folder holds $(ls -A)"
+set -m
+env LD_PRELOAD="$slowio" SLOWIO_NO_TMPFILE=1 SLOWIO_FILE="$work/slow-target" SLOWIO_READY="$work/ready" \
+  SLOWIO_FAIL_WRITE=2 SLOWIO_FAIL_DELAY_MS=5000 "$cli" -q pack "$work/random" "$work/slow-target" 2>err &
+pid=$!
+wait_for test -e ready || fail "without files of no name: the second write never came"
+kill -s TERM "$pid"
+status=0
+wait "$pid" || status=$?
+set +m
+[ "$status" -eq 143 ] || fail "without files of no name, a stop gave status $status: $(cat err)"
+[ "$(ls -A | LC_ALL=C sort)" = "$(printf '%s\n' $entries fresh ready | LC_ALL=C sort)" ] || fail "a stop left $(ls -A)"
+
 # The progress line never passes 100 %, even for a source that grows while it is read (reads of
 # 64 KiB taking 1/4 s each, 64 KiB added every 1/10 s).
 head -c 65536 /dev/urandom >growing

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,6 +250,26 @@ TEST_F(CodecFailure, UnwritableTargetIsDeniedAndKept)
         EXPECT_STREQ(error.what(), "File access denied");
         EXPECT_TRUE(SameBytes(kKept, ReadBytes(Path("kept"))));
     }
+}
+
+// In a folder where no file may be made, an existing target is written in place; a failure then
+// leaves it cut to length 0, so that no fragment passes for a whole file.
+TEST_F(CodecFailure, AFileInAClosedFolderIsWrittenInPlaceAndCutOnFailure)
+{
+    std::filesystem::create_directory(Path("closed"));
+    const std::string target = Path("closed/target");
+    WriteBytes(target, kKept);
+    std::string why;
+    if (::geteuid() != 0 ? ::chmod(Path("closed").c_str(), 0555) != 0 : !MakeUnwritable(Path("closed"), &why)) {
+        GTEST_SKIP() << why;
+    }
+    EXPECT_EQ(PackFile(Path("plain"), target).packed, 4);
+    EXPECT_TRUE(SameBytes(kPacked, ReadBytes(target)));
+    EXPECT_EQ(Failure(Operation::Unpack, Path("odd"), target).Code(), 100);
+    EXPECT_TRUE(SameBytes(Bytes{}, ReadBytes(target)));
+    EXPECT_EQ(FolderEntries(Path("closed")), std::set<std::string>{"target"});
+    // A new file cannot be made there at all.
+    EXPECT_EQ(Failure(Operation::Pack, Path("plain"), Path("closed/new")).Code(), 5);
 }
 
 TEST_F(CodecFailure, UnwritableSourcesArePackedAndUnpacked)

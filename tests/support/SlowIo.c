@@ -13,6 +13,8 @@
 //   SLOWIO_ERRNO=E           the errno of a failing call (default ENOSPC)
 //   SLOWIO_READY=path        created (empty) just before a failing call starts its delay, so a
 //                            test can act "during the failing call" by waiting for it
+//   SLOWIO_NO_TMPFILE=1      every open of a file of no name (O_TMPFILE) fails with EOPNOTSUPP,
+//                            as on a file system that has no such files
 // Reads are read, pread, readv (and their _chk and 64 forms); writes are write, pwrite, writev.
 // Copies inside the kernel (copy_file_range, sendfile, splice) pass unseen.
 #define _GNU_SOURCE
@@ -46,6 +48,7 @@ static long failRead;
 static long failDelayMs;
 static int failErrno = ENOSPC;
 static const char* readyName;
+static int noTmpfile;
 
 static int (*realOpen)(const char*, int, ...);
 static int (*realOpen64)(const char*, int, ...);
@@ -129,6 +132,7 @@ __attribute__((constructor)) static void Setup(void)
     failRead = EnvNumber("SLOWIO_FAIL_READ", 0);
     failDelayMs = EnvNumber("SLOWIO_FAIL_DELAY_MS", 0);
     failErrno = (int)EnvNumber("SLOWIO_ERRNO", ENOSPC);
+    noTmpfile = EnvNumber("SLOWIO_NO_TMPFILE", 0) != 0;
     readyName = getenv("SLOWIO_READY");
     if (readyName != NULL && *readyName == '\0') {
         readyName = NULL;
@@ -289,6 +293,15 @@ static size_t IoSize(const struct iovec* iov, int count)
     return size;
 }
 
+// Refuses a file of no name when asked to, before the real call; -1 then.
+#define REFUSE_TMPFILE(flags)                                                                                          \
+    do {                                                                                                               \
+        if (noTmpfile && ((flags)&O_TMPFILE) == O_TMPFILE) {                                                           \
+            errno = EOPNOTSUPP;                                                                                        \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
 // open and its kin pass a mode only when they create a file.
 #define MODE_ARG(flags, mode)                                                                                          \
     do {                                                                                                               \
@@ -302,6 +315,7 @@ static size_t IoSize(const struct iovec* iov, int count)
 
 int open(const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
     return OpenedAs(realOpen(name, flags, mode), name, flags);
@@ -309,6 +323,7 @@ int open(const char* name, int flags, ...)
 
 int open64(const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
     return OpenedAs(realOpen64(name, flags, mode), name, flags);
@@ -316,6 +331,7 @@ int open64(const char* name, int flags, ...)
 
 int openat(int dir, const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
     return Opened(realOpenat(dir, name, flags, mode));
@@ -323,6 +339,7 @@ int openat(int dir, const char* name, int flags, ...)
 
 int openat64(int dir, const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
     return Opened(realOpenat64(dir, name, flags, mode));
@@ -330,21 +347,25 @@ int openat64(int dir, const char* name, int flags, ...)
 
 int __open_2(const char* name, int flags)
 {
+    REFUSE_TMPFILE(flags);
     return OpenedAs(realOpen2(name, flags), name, flags);
 }
 
 int __open64_2(const char* name, int flags)
 {
+    REFUSE_TMPFILE(flags);
     return OpenedAs(realOpen64_2(name, flags), name, flags);
 }
 
 int __openat_2(int dir, const char* name, int flags)
 {
+    REFUSE_TMPFILE(flags);
     return Opened(realOpenat2(dir, name, flags));
 }
 
 int __openat64_2(int dir, const char* name, int flags)
 {
+    REFUSE_TMPFILE(flags);
     return Opened(realOpenat64_2(dir, name, flags));
 }
 
