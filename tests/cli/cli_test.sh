@@ -202,6 +202,17 @@ rm -f rest rest.plain
 "$cli" -q unpack rest rest.plain || fail "unpacking the rest of standard input"
 [ "$(cat rest.plain)" = second ] || fail "standard input was read from its start: $(cat rest.plain)"
 
+# A socket on standard input is read where it stands, as a pipe is.
+rm -f from-socket
+python3 - "$cli" <<'PY' || fail "a socket on standard input"
+import socket, subprocess, sys
+ours, theirs = socket.socketpair()
+ours.sendall(b"aaab")
+ours.shutdown(socket.SHUT_WR)
+sys.exit(subprocess.run([sys.argv[1], "-q", "pack", "-", "from-socket"], stdin=theirs).returncode)
+PY
+[ "$(pairs from-socket)" = 03610162 ] || fail "a socket on standard input packed to $(pairs from-socket)"
+
 # A target that appears while the work runs is kept all the same, and of two runs that write one
 # new name, the first to finish wins and the other is refused: the name unpacks to its input.
 # Each run reads a pipe held open here; its first progress line says that it is under way.
