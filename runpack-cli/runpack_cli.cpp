@@ -3,16 +3,18 @@
 // data on a terminal, status 0 ok, 1 error, 2 usage). The manual page runpack-cli.1 tells the
 // options; --help lists them with the levels of inner loops that this processor runs.
 //
-// Named files go through the codec's file operations, which create or cut the target and remove
-// it again when the work is stopped. Standard input and output are used through the descriptors
-// the program was given: reopening them by name would cut a file opened for appending, or remove
-// the user's file on a stop.
+// It parses the options and makes one call of the codec's file layer, which opens every named
+// file and checks the pair of ends (one file at both, an existing target, a terminal). Standard
+// input and output go to it as the descriptors the program was given: reopening them by name
+// would read a file from its start, or cut one opened for appending.
 #include "Codec.h"
+#include "RatioText.h"
+#include "StopFlag.h"
 #include "StopSignals.h"
+#include "WriteSignals.h"
 
 #include <fcntl.h>
 #include <getopt.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,12 +41,6 @@ constexpr const char* kProgram = "runpack-cli";
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
-
-// A failure of the command line itself (not of the codec): said on standard error, status 1.
-class ECommandFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The observer of the work: a stop that a signal handler requests, and a progress line on
 // standard error that rewrites itself at most five times a second.
@@ -107,32 +103,6 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-// A named source opened here, for the work into standard output. A pipe is opened without
-// waiting for its writer, so that a stop still ends the wait.
-class OpenedSource {
-public:
-    explicit OpenedSource(const std::string& name)
-        : fd_(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
-    {
-        if (fd_ < 0) {
-            throw ECommandFailure(name + ": " + std::strerror(errno));
-        }
-        struct stat info {};
-        if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-            ::close(fd_);
-            throw ECommandFailure(name + ": " + std::strerror(EISDIR));
-        }
-    }
-    OpenedSource(const OpenedSource&) = delete;
-    OpenedSource& operator=(const OpenedSource&) = delete;
-    ~OpenedSource() { ::close(fd_); }
-
-    int Descriptor() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 bool IsOpen(int fd)
 {
     return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
@@ -153,18 +123,10 @@ bool FillIfClosed(int fd)
     return true;
 }
 
-bool IsSameFile(const std::string& name, int fd)
+// Names that lead to standard output itself rather than to a file of their own.
+bool NamesStandardOutput(const std::string& name)
 {
-    struct stat named {};
-    struct stat opened {};
-    return ::stat(name.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
-           named.st_ino == opened.st_ino;
-}
-
-bool IsExistingRegularFile(const std::string& name)
-{
-    struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return name == "-" || name == "/dev/stdout" || name == "/dev/fd/1" || name == "/proc/self/fd/1";
 }
 
 // The reader of the output has gone (head has what it wanted): the usual packers end quietly, by
@@ -338,34 +300,38 @@ std::string SizesText(std::int64_t packed, std::int64_t plain)
 // Runs the work; returns the report line (without its end; none after unpacking), or raises.
 std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdout, ProgressLine& observer)
 {
-    StreamOptions options;
-    options.level = settings.level;
-    options.observer = &observer;
-    options.emptySourceIsEmpty = true; // every file, the empty one too, packs and unpacks back
+    const FileEnd source =
+        sourceIsStdin ? FileEnd::Descriptor(STDIN_FILENO, "standard input") : FileEnd::Named(settings.source);
+    const FileEnd target =
+        targetIsStdout ? FileEnd::Descriptor(STDOUT_FILENO, "standard output") : FileEnd::Named(settings.target);
+    const TransferOptions options{
+        .existing = settings.force ? ExistingTarget::Replace : ExistingTarget::Keep,
+        .packedToTerminal = settings.force,
+        // Every file, the empty one too, packs and unpacks back.
+        .stream = {.level = settings.level, .observer = &observer, .emptySourceIsEmpty = true},
+    };
     std::string report;
-    if (targetIsStdout) {
-        std::optional<OpenedSource> opened;
-        if (!sourceIsStdin) {
-            opened.emplace(settings.source);
-        }
-        const int source = opened ? opened->Descriptor() : STDIN_FILENO;
-        if (settings.pack) {
-            const PackSizes sizes = PackDescriptors(source, STDOUT_FILENO, options);
-            report = SizesText(sizes.packed, sizes.plain);
-        } else {
-            UnpackDescriptors(source, STDOUT_FILENO, options);
-        }
+    if (settings.pack) {
+        const PackSizes sizes = Pack(source, target, options);
+        report = SizesText(sizes.packed, sizes.plain);
     } else {
-        // The file operations reopen standard input by name: a pipe or a terminal is the same one.
-        const std::string source = sourceIsStdin ? std::string("/dev/stdin") : settings.source;
-        if (settings.pack) {
-            const PackSizes sizes = PackFile(source, settings.target, options);
-            report = SizesText(sizes.packed, sizes.plain);
-        } else {
-            UnpackFile(source, settings.target, options);
-        }
+        Unpack(source, target, options);
     }
     return report;
+}
+
+// "NAME: what happened", with what the user may do about a refusal.
+std::string FailureText(const EInOutError& error)
+{
+    const std::string name = error.FileName().empty() ? std::string() : error.FileName() + ": ";
+    switch (error.Code()) {
+    case EInOutError::kFileExists:
+        return name + "already exists (-f overwrites it)";
+    case EInOutError::kTerminalTarget:
+        return name + "packed data is not written to a terminal (-f forces it)";
+    default:
+        return name + error.what() + " (code " + std::to_string(error.Code()) + ")";
+    }
 }
 
 } // namespace
@@ -387,19 +353,13 @@ int main(int argc, char** argv)
     }
 
     const bool sourceIsStdin = settings.source == "-";
-    const bool targetIsStdout = settings.target == "-" || (!stdoutClosed && IsSameFile(settings.target, STDOUT_FILENO));
+    const bool targetIsStdout = NamesStandardOutput(settings.target);
     if (sourceIsStdin && stdinClosed) {
         return Failure("standard input is closed");
     }
     if (stdoutClosed && (targetIsStdout || (settings.pack && !settings.quiet))) {
         return Failure(targetIsStdout ? "standard output is closed"
                                       : "standard output is closed, so the report has nowhere to go (-q drops it)");
-    }
-    if (targetIsStdout && settings.pack && !settings.force && ::isatty(STDOUT_FILENO) == 1) {
-        return Failure("packed data is not written to a terminal (-f forces it)");
-    }
-    if (!targetIsStdout && !settings.force && IsExistingRegularFile(settings.target)) {
-        return Failure(settings.target + " already exists (-f overwrites it)");
     }
 
     // By default on a terminal, as long as the data does not go to one.
@@ -414,23 +374,17 @@ int main(int argc, char** argv)
         observer.Close();
     } catch (const EStopped&) {
         observer.Close();
-        std::cerr << "Stopped\n";
+        std::cerr << kProgram << ": Stopped\n";
         return 128 + stopSignals.Received();
-    } catch (const std::exception& error) {
+    } catch (const EInOutError& error) {
         observer.Close();
-        // Once a stop is asked for, what fails after it (a reader gone with the same Ctrl-C) is
-        // part of stopping.
-        if (stopSignals.Received() != 0) {
-            std::cerr << "Stopped\n";
-            return 128 + stopSignals.Received();
-        }
-        const auto* ioError = dynamic_cast<const EInOutError*>(&error);
-        if (ioError != nullptr && ioError->Code() == EPIPE) {
+        if (error.Code() == EPIPE) {
             return EndAsReaderGone();
         }
-        return Failure(ioError != nullptr
-                           ? std::string(error.what()) + " (code " + std::to_string(ioError->Code()) + ")"
-                           : std::string(error.what()));
+        return Failure(FailureText(error));
+    } catch (const std::exception& error) {
+        observer.Close();
+        return Failure(error.what());
     }
 
     if (settings.verbose) {

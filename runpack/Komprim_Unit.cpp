@@ -3,6 +3,7 @@
 #include "Codec.h"
 #include "EInOutError.h"
 #include "EStopped.h"
+#include "RatioText.h"
 #include "TApplication.h"
 #include "TBusyCursor.h"
 

@@ -1,6 +1,6 @@
-#include "Codec.h"
 #include "Komprim_Unit.h"
 #include "TApplication.h"
+#include "WriteSignals.h"
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,8 @@ public:
     // Reads up to size bytes (size >= 1) into data; returns how many, 0 only at the end.
     // Raises EInOutError when reading fails.
     virtual std::size_t Read(std::uint8_t* data, std::size_t size) = 0;
+    // The bytes it holds from where it stands, as an observer is told the total; -1 when not known.
+    virtual std::int64_t Size() const { return -1; }
 
 protected:
     ~ByteSource() = default;
@@ -41,12 +43,10 @@ struct StreamOptions {
     std::size_t writeBlock = 256 * 1024;
     // A level that this processor runs.
     KernelLevel level = BestKernelLevel();
-    // Told the progress after each read (the file operations also once before the first) and asked
-    // before each whether to stop (then EStopped is raised); none by default. The sink and source
-    // themselves wake their own waits.
+    // Told the progress after each read, with the source's Size() as the total (the file operations
+    // also once before the first), and asked before each whether to stop (then EStopped is
+    // raised); none by default. The sink and source themselves wake their own waits.
     WorkObserver* observer = nullptr;
-    // The source's whole size as the observer is told it, -1 when not known.
-    std::int64_t sourceSize = -1;
     // Whether a source that gives no byte at all is packed to, or unpacked from, nothing (a tool
     // whose every file must round-trip); by default it is the error "Read beyond end of file".
     bool emptySourceIsEmpty = false;

@@ -12,6 +12,7 @@
 #include "CodecCore.h"
 #include "EInOutError.h"
 #include "EStopped.h"
+#include "TransferEnds.h"
 #include "WorkObserver.h"
 
 #include <cstdint>
@@ -22,69 +23,66 @@ struct PackSizes {
     std::int64_t plain; // size of the source, in bytes
 };
 
-// Packs the file sourceName into targetName (created, or cut to length 0 when it exists).
-// The source is opened for reading only. Names are used whole, as given.
-// Steps, in order: open the source for reading; create the target; write the pairs; close the
-// target, then the source.
+// Packs the source into the target, each a named file or a descriptor that the caller keeps.
+// Names are used whole, as given.
+// Steps, in order: open the source for reading; check and open the target; write the pairs; close
+// the target and give it its name; close the source.
+// A regular target (new, or replacing a regular file) is written as a file of no name in the
+// target's folder, or where the file system has none as a temporary file there named ".NAME.XXXXXX",
+// and takes the target's name only once it is whole: a replaced file goes in one rename (its other
+// names, hard links, keep the old content), a kept one is refused by the link itself. Through a
+// symbolic link to a regular file, the file it leads to is replaced and the link stays. The new
+// file has the source's permission bits under the umask (read and write for all under the umask
+// when the source is no regular file); the old file's owner and permissions are not carried over.
 // Returns the number of bytes written to the target and read from the source. For an ordinary
 // file that nothing else changes meanwhile these are the sizes on disk; for a generated file
 // (procfs, sysfs), a device, a pipe or a file that changes while it is read they are what was
 // really packed. So packed >= 2 and plain >= 1, as RatioText needs.
 // A one-byte source packs to the single pair (1, b).
-// Raises EInOutError on the first step that fails; then:
+// Raises EInOutError on the first step that fails, with FileName() the name of the end it concerns
+// (an empty or odd-length input: the source); then:
 //   - an empty name, or one holding a NUL byte, on either side fails before anything is opened
 //     or created (3);
-//   - a missing source fails before the target is created or touched (2 or 3);
-//   - source and target naming one file (any spelling, hard or symbolic link) fails before the
-//     target is cut, and leaves the file untouched (5);
-//   - an empty source fails after the target was created, leaving it empty (100);
-//   - a later failure leaves on disk every pair written before it.
+//   - a missing source fails before the target is looked at (2 or 3);
+//   - source and target being one file (any spelling, hard or symbolic link, a descriptor of it;
+//     never a character device such as a terminal) fails before the target is opened (5);
+//   - with ExistingTarget::Keep, a regular file or a symbolic link (even one leading nowhere)
+//     under the target's name fails before anything is written, and so does one that appears
+//     there while the work runs, when the link refuses it at the end (102);
+//   - an existing regular target that may not be written is refused as access denied (5);
+//   - without options.packedToTerminal, a target that is a terminal (by whatever name) fails
+//     before anything is written (103);
+//   - an empty source (100), and any later failure, leave the target's name holding what it held
+//     before (nothing when there was none) and no new file in its folder.
+// Written in place, without any of this: a target that is no regular file (a pipe, a device, a
+// descriptor), and an existing file in a folder where no file may be made; a failure leaves the
+// latter cut to length 0, so that no fragment passes for a whole packed file.
 // No file stays open after a return or a raise. Memory use does not grow with the file size.
-// A write to a pipe whose reader has gone, or past the process's file-size limit, raises SIGPIPE
-// or SIGXFSZ, whose default action ends the process. A caller that wants the EInOutError instead
-// ("I/O error 32", "Disk full") calls IgnoreWriteSignals when it starts; the programs do.
-// The inner loops are those of level, by default the best that this processor runs.
-// An observer, given in the options below, is told the progress (bytes of the source read, and
-// the source's size when it is a regular file; first 0 as soon as the source is open) and may stop
-// the work between blocks, or while a pipe or device on either side delivers nothing (opening a
-// pipe then waits without blocking, and such a wait ends within 100 ms of the stop). A stop raises
-// EStopped, no EInOutError, and so does any failure once a stop was requested; a target that this
-// operation created or cut is then removed, if it is still a regular file and still the one opened
-// (same device and inode under the name), and cut to length 0 first when other names (hard links)
-// lead to it, so that no name keeps half-written data; nothing else is removed, and the source is
-// never touched.
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level = BestKernelLevel());
-// The same with every choice of options: the level, the block sizes, the observer.
-PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options);
+// The inner loops are those of options.stream.level, by default the best that this processor runs.
+// An observer, given in options.stream, is told the progress (bytes of the source read, and the
+// size of a regular source from where it stands; first 0 as soon as the source is open) and may
+// stop the work between blocks, or while a pipe or device on either side delivers nothing
+// (opening a pipe then waits without blocking, and such a wait ends within 100 ms of the stop). A
+// stop raises EStopped, no EInOutError, and so does any failure once a stop was requested; the
+// target's name is then as after a failure, and what went to a descriptor stays written.
+PackSizes Pack(const FileEnd& source, const FileEnd& target, const TransferOptions& options);
 
-// Unpacks the packed file packedName into targetName (created, or cut to length 0).
-// Steps, in order: open the packed file for reading; create the target; for each pair, read the
-// count and the value, and write the value count times; close the target, then the packed file.
-// Raises EInOutError as PackFile does. An empty packed file fails with 100 and leaves the target
-// empty; a packed file of odd length expands every whole pair into the target, then fails with 100.
-// An observer acts as in PackFile; its progress counts bytes of the packed file.
+// Unpacks the packed source into the target, with the same steps, checks and outcomes as Pack
+// (the terminal refusal aside: unpacked data is what a terminal shows). An empty packed source
+// fails with 100; one of odd length fails with 100 as well, after every whole pair was expanded:
+// either way the target's name holds what it held before. An observer's progress counts bytes of
+// the packed source.
+void Unpack(const FileEnd& source, const FileEnd& target, const TransferOptions& options);
+
+// Pack and Unpack between two named files, replacing an existing target, as the packer window does.
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level = BestKernelLevel());
+PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options);
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level = BestKernelLevel());
-// The same with every choice of options, as for PackFile.
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options);
 
-// The same between two descriptors that the caller opened and keeps, such as standard input and
-// output: neither is closed, nor are their flags changed (a blocking pipe shared with other
+// Pack and Unpack between two descriptors that the caller opened and keeps, such as standard input
+// and output: neither is closed, nor are their flags changed (a blocking pipe shared with other
 // processes stays blocking). With an observer, each read or write of a descriptor that is not a
-// regular file first waits until it is ready or a stop is requested, and a stop raises EStopped;
-// what was written stays written, as nothing here can be removed. The progress's total is what is
-// left of a regular source from where its descriptor stands. Raises EInOutError as the streams of
-// CodecCore.h do.
+// regular file first waits until it is ready or a stop is requested.
 PackSizes PackDescriptors(int source, int target, const StreamOptions& options = {});
 void UnpackDescriptors(int source, int target, const StreamOptions& options = {});
-
-// Sets SIGPIPE and SIGXFSZ to be ignored for the whole process, so that such writes fail with
-// their EInOutError instead of ending it.
-void IgnoreWriteSignals();
-
-// The packed size as a percentage of the plain size: the exact ratio rounded to hundredths with
-// an exact half rounding up, written as digits, a full stop and two decimals, right-aligned by
-// spaces in a field of at least 5 characters, followed by " %". Examples: (2, 4) -> "50.00 %",
-// (2, 40) -> " 5.00 %", (8, 4) -> "200.00 %", (2, 64) -> " 3.13 %".
-// Sizes are as PackFile returns them: packedSize >= 0 and plainSize > 0; other values raise
-// std::invalid_argument.
-std::string RatioText(std::int64_t packedSize, std::int64_t plainSize);

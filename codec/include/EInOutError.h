@@ -1,5 +1,6 @@
 #pragma once
-// The codec's one failure: a file operation that went wrong, with a numeric code and a message.
+// The codec's one failure: a file operation that went wrong, with a numeric code, a message and
+// the name of the file it concerns.
 
 #include <stdexcept>
 #include <string>
@@ -13,8 +14,11 @@ public:
     static constexpr int kFileAccessDenied = 5;
     static constexpr int kReadBeyondEnd = 100;
     static constexpr int kDiskFull = 101;
+    static constexpr int kFileExists = 102;
+    static constexpr int kTerminalTarget = 103;
 
-    EInOutError(int code, const std::string& message);
+    // fileName: the file the failure concerns, as the caller named it; empty when none is known.
+    EInOutError(int code, const std::string& message, const std::string& fileName = {});
 
     // Each code with its message, written once here.
     // 2: a file that must exist is missing (its folder exists).
@@ -27,6 +31,10 @@ public:
     static EInOutError FileAccessDenied();
     // 5 as well, with its own message: both names lead to one file.
     static EInOutError SameFile();
+    // 102: a target that is to be kept exists already.
+    static EInOutError FileExists();
+    // 103: packed data is not written to a terminal.
+    static EInOutError TerminalTarget();
     // 100: a read found no byte left.
     static EInOutError ReadBeyondEnd();
     // 101: no space, the quota or the file-size limit reached, a short write.
@@ -38,7 +46,12 @@ public:
     static EInOutError FromHostError(int number);
 
     int Code() const { return code_; }
+    // The file the failure concerns; empty when the failure was raised without one (the core's).
+    const std::string& FileName() const { return fileName_; }
+    // The same failure, said of the file fileName.
+    EInOutError About(const std::string& fileName) const;
 
 private:
     int code_;
+    std::string fileName_;
 };

@@ -2,35 +2,18 @@
 
 #include "CodecCore.h"
 #include "CodecFile.h"
+#include "TargetFile.h"
 
-#include <csignal>
 #include <optional>
 
 namespace {
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
-void CheckName(const std::string& name)
+void CheckName(const FileEnd& end)
 {
-    if (name.empty() || name.find('\0') != std::string::npos) {
-        throw EInOutError::InvalidFilename();
+    if (end.IsNamed() && (end.name.empty() || end.name.find('\0') != std::string::npos)) {
+        throw EInOutError::InvalidFilename().About(end.name);
     }
-}
-
-// Opens the target without cutting it, refuses it when it is the source under another name,
-// and only then cuts it to length 0, so a refused file is never damaged.
-// The first check also covers a source that may not be opened for writing, which would
-// otherwise fail as "File access denied" without saying why.
-CodecFile CreateTarget(const std::string& targetName, const CodecFile& source, WorkObserver* observer)
-{
-    if (source.IsSameFileAs(targetName)) {
-        throw EInOutError::SameFile();
-    }
-    CodecFile target = CodecFile::OpenForWriting(targetName, observer);
-    if (target.IsSameFileAs(source)) {
-        throw EInOutError::SameFile();
-    }
-    target.Truncate();
-    return target;
 }
 
 // Whether the operation is to end as stopped: once a stop was requested, a failure that meets it
@@ -41,67 +24,65 @@ bool StopWasRequested(WorkObserver* observer)
     return observer != nullptr && observer->StopRequested();
 }
 
-// The steps that packing and unpacking share: check both names, open the source, create the
-// target, run the stream from one to the other, close the target, then the source. The sizes
-// given back are the bytes read and written, counted: the size a file system reports is no
-// truth for generated files (procfs gives 0, sysfs 4096) nor for a file that changes while it is
-// read. On a failure the stream has given the target what it made until then, and the files
-// close as the stack unwinds: target first, then source. A stop once the target was created or
-// cut removes it, as it holds only a fragment. Everything runs on the calling thread: reading
-// ahead and writing behind on threads of their own was measured slower than this on every kind of
-// file here (the host already reads ahead and writes back behind buffered writes).
+// The steps that packing and unpacking share, for every pair of ends: check both names, open the
+// source, check and open the target, run the stream from one to the other, finish the target,
+// close the source. The sizes given back are the bytes read and written, counted: the size a file
+// system reports is no truth for generated files (procfs gives 0, sysfs 4096) nor for a file that
+// changes while it is read. On a failure or a stop the target is dropped as the stack unwinds,
+// before the source is closed. Everything runs on the calling thread: reading ahead and writing
+// behind on threads of their own was measured slower than this on every kind of file here (the
+// host already reads ahead and writes back behind buffered writes).
 using Stream = StreamSizes (*)(ByteSource&, ByteSink&, const StreamOptions&);
-StreamSizes Transfer(const std::string& sourceName, const std::string& targetName, StreamOptions options, Stream stream)
+StreamSizes Transfer(const FileEnd& sourceEnd, const FileEnd& targetEnd, const TransferOptions& options, Stream stream,
+                     bool packing)
 {
-    CheckName(sourceName);
-    CheckName(targetName);
-    WorkObserver* const observer = options.observer;
-    std::optional<CodecFile> source;
-    std::optional<CodecFile> target;
+    CheckName(sourceEnd);
+    CheckName(targetEnd);
+    WorkObserver* const observer = options.stream.observer;
     try {
-        source.emplace(CodecFile::OpenForReading(sourceName, observer));
-        options.sourceSize = source->IsRegular() ? source->Size() : -1;
+        CodecFile source = sourceEnd.IsNamed() ? CodecFile::OpenForReading(sourceEnd.name, observer)
+                                               : CodecFile::Borrow(sourceEnd.descriptor, sourceEnd.name, observer);
         // The total is known from here on, so that a progress window can show it before any read.
         if (observer != nullptr) {
-            observer->Progress(0, options.sourceSize);
+            observer->Progress(0, source.Size());
         }
-        target.emplace(CreateTarget(targetName, *source, observer));
-        source->AdviseSequential();
-        const StreamSizes sizes = stream(*source, *target, options);
-        target->Close();
-        source->Close();
+        std::optional<TargetFile> target;
+        target.emplace(targetEnd, source, options, packing);
+        if (sourceEnd.IsNamed()) {
+            source.AdviseSequential();
+        }
+        StreamSizes sizes{};
+        try {
+            sizes = stream(source, target->Sink(), options.stream);
+        } catch (const EInOutError& error) {
+            // The core knows no files: what it raises of its own (an empty or odd input) is the source's.
+            if (error.FileName().empty()) {
+                throw error.About(sourceEnd.name);
+            }
+            throw;
+        }
+        target->Finish();
+        source.Close();
         return sizes;
     } catch (const EInOutError&) {
         if (!StopWasRequested(observer)) {
             throw;
         }
-    } catch (const EStopped&) {}
-    if (target) {
-        target->RemoveIfStill(targetName);
     }
     throw EStopped();
 }
 
-// The stream between two borrowed descriptors; the names are what their errors are raised for.
-StreamSizes BetweenDescriptors(int sourceFd, int targetFd, StreamOptions options, Stream stream)
-{
-    CodecFile source = CodecFile::Borrow(sourceFd, "-", options.observer);
-    CodecFile target = CodecFile::Borrow(targetFd, "-", options.observer);
-    options.sourceSize = source.Size();
-    return stream(source, target, options);
-}
-
 } // namespace
 
-PackSizes PackDescriptors(int source, int target, const StreamOptions& options)
+PackSizes Pack(const FileEnd& source, const FileEnd& target, const TransferOptions& options)
 {
-    const StreamSizes sizes = BetweenDescriptors(source, target, options, PackStream);
+    const StreamSizes sizes = Transfer(source, target, options, PackStream, true);
     return {sizes.written, sizes.read};
 }
 
-void UnpackDescriptors(int source, int target, const StreamOptions& options)
+void Unpack(const FileEnd& source, const FileEnd& target, const TransferOptions& options)
 {
-    BetweenDescriptors(source, target, options, UnpackStream);
+    Transfer(source, target, options, UnpackStream, false);
 }
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, KernelLevel level)
@@ -111,14 +92,7 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName,
 
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options)
 {
-    const StreamSizes sizes = Transfer(sourceName, targetName, options, PackStream);
-    return {sizes.written, sizes.read};
-}
-
-void IgnoreWriteSignals()
-{
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    return Pack(FileEnd::Named(sourceName), FileEnd::Named(targetName), {.stream = options});
 }
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level)
@@ -128,5 +102,16 @@ void UnpackFile(const std::string& packedName, const std::string& targetName, Ke
 
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options)
 {
-    Transfer(packedName, targetName, options, UnpackStream);
+    Unpack(FileEnd::Named(packedName), FileEnd::Named(targetName), {.stream = options});
+}
+
+// The names are what their errors are said of.
+PackSizes PackDescriptors(int source, int target, const StreamOptions& options)
+{
+    return Pack(FileEnd::Descriptor(source, "-"), FileEnd::Descriptor(target, "-"), {.stream = options});
+}
+
+void UnpackDescriptors(int source, int target, const StreamOptions& options)
+{
+    Unpack(FileEnd::Descriptor(source, "-"), FileEnd::Descriptor(target, "-"), {.stream = options});
 }

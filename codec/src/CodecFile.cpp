@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,20 +80,19 @@ void ClearNonBlocking(int fd)
     }
 }
 
-bool IsFifo(const std::string& name)
-{
-    struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
 } // namespace
 
 void RaiseHostError(int err, const std::string& name)
 {
     if (err == ENOENT && !FolderOfNameExists(name)) {
-        throw EInOutError::InvalidFilename();
+        throw EInOutError::InvalidFilename().About(name);
     }
-    throw EInOutError::FromHostError(err);
+    throw EInOutError::FromHostError(err).About(name);
+}
+
+void WaitForStop(WorkObserver& observer, const std::string& name)
+{
+    WaitOn(-1, 0, observer, name);
 }
 
 CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer, bool owned)
@@ -113,6 +110,8 @@ CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer, bo
     device_ = info.st_dev;
     inode_ = info.st_ino;
     regular_ = S_ISREG(info.st_mode);
+    characterDevice_ = S_ISCHR(info.st_mode);
+    permissions_ = info.st_mode & 0777;
     size_ = static_cast<std::int64_t>(info.st_size);
     if (S_ISDIR(info.st_mode)) {
         // Reading a folder would only fail later, after the target was created.
@@ -136,26 +135,8 @@ CodecFile CodecFile::OpenForReading(const std::string& name, WorkObserver* obser
     return file;
 }
 
-CodecFile CodecFile::OpenForWriting(const std::string& name, WorkObserver* observer)
+CodecFile CodecFile::Adopt(int fd, const std::string& name, WorkObserver* observer)
 {
-    if (observer == nullptr) {
-        return CodecFile(OpenRetrying(name, O_WRONLY | O_CREAT, 0666), name, nullptr);
-    }
-    int fd;
-    for (;;) {
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            break;
-        }
-        const int err = errno;
-        // A pipe with no reader refuses a non-blocking open; it is tried again until one comes.
-        if (err != EINTR && !(err == ENXIO && IsFifo(name))) {
-            RaiseHostError(err, name);
-        }
-        if (err == ENXIO) {
-            WaitOn(-1, 0, *observer, name);
-        }
-    }
     CodecFile file(fd, name, observer);
     if (file.regular_) {
         ClearNonBlocking(file.fd_);
@@ -181,6 +162,8 @@ CodecFile::CodecFile(CodecFile&& other) noexcept
     , device_(other.device_)
     , inode_(other.inode_)
     , regular_(other.regular_)
+    , characterDevice_(other.characterDevice_)
+    , permissions_(other.permissions_)
     , size_(other.size_)
     , observer_(other.observer_)
     , owned_(other.owned_)
@@ -204,13 +187,18 @@ void CodecFile::CloseIfOwned() noexcept
 
 bool CodecFile::IsSameFileAs(const CodecFile& other) const
 {
-    return device_ == other.device_ && inode_ == other.inode_;
+    return !characterDevice_ && device_ == other.device_ && inode_ == other.inode_;
 }
 
 bool CodecFile::IsSameFileAs(const std::string& name) const
 {
     struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+    return !characterDevice_ && ::stat(name.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+bool CodecFile::IsTerminal() const
+{
+    return ::isatty(fd_) == 1;
 }
 
 void CodecFile::Truncate()
@@ -240,28 +228,6 @@ void CodecFile::AdviseSequential()
 {
     // Only a hint for read-ahead: a host that ignores it reads the file just the same.
     (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-}
-
-void CodecFile::RemoveIfStill(const std::string& name) const
-{
-    if (!regular_) {
-        return;
-    }
-    // Through a symbolic link the file made is the one the link leads to, not the link.
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.c_str(), nullptr), &std::free);
-    struct stat info {};
-    if (!resolved || ::lstat(resolved.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != device_ ||
-        info.st_ino != inode_) {
-        return;
-    }
-    // Removing the name alone would leave the fragment under the other names. It is cut, not kept
-    // under this name cut to 0: after a stop the name given holds nothing, whatever else leads to
-    // the file. A file that cannot be cut or removed stays as it would after a failure.
-    if (info.st_nlink > 1) {
-        // A variable, not a cast to void: fortified declarations insist that the result is used.
-        [[maybe_unused]] const int cut = fd_ >= 0 ? ::ftruncate(fd_, 0) : ::truncate(resolved.get(), 0);
-    }
-    (void)::unlink(resolved.get());
 }
 
 void CodecFile::WaitFor(short events)

@@ -2,10 +2,16 @@
 
 #include <cerrno>
 
-EInOutError::EInOutError(int code, const std::string& message)
+EInOutError::EInOutError(int code, const std::string& message, const std::string& fileName)
     : std::runtime_error(message)
     , code_(code)
+    , fileName_(fileName)
 {}
+
+EInOutError EInOutError::About(const std::string& fileName) const
+{
+    return {code_, what(), fileName};
+}
 
 EInOutError EInOutError::FileNotFound()
 {
@@ -30,6 +36,16 @@ EInOutError EInOutError::FileAccessDenied()
 EInOutError EInOutError::SameFile()
 {
     return {kFileAccessDenied, "Source and target are the same file"};
+}
+
+EInOutError EInOutError::FileExists()
+{
+    return {kFileExists, "File already exists"};
+}
+
+EInOutError EInOutError::TerminalTarget()
+{
+    return {kTerminalTarget, "Packed data is not written to a terminal"};
 }
 
 EInOutError EInOutError::ReadBeyondEnd()

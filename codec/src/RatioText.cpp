@@ -1,4 +1,4 @@
-#include "Codec.h"
+#include "RatioText.h"
 
 #include <stdexcept>
 

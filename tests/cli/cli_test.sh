@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # runpack-cli as a user's shell runs it: packing and unpacking at every level of inner loops, the
 # usual packers' conventions (usage, existing targets, - and -c, terminals, -q and -v, --), where
-# the report goes, a closed standard output, stop signals (and ignored ones), and with the I/O
-# shim (an LD_PRELOAD library that makes one file's reads or writes slow, or fail after a delay) a
-# stop that meets a failure, a stopped hard-linked target and a source that grows while it is read.
+# the report goes, the refusals whatever the ends and the file each message names, a target made
+# while the work runs, two writers of one name, SIGKILL, a closed standard output, stop signals
+# (and ignored ones), and with the I/O shim (an LD_PRELOAD library that makes one file's reads or
+# writes slow, or fail after a delay) a stop that meets a failure, a stopped hard-linked target and
+# a source that grows while it is read.
 #   cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]
 set -euo pipefail
 cli=$(realpath "${1:?usage: cli_test.sh RUNPACK_CLI [SLOWIO_LIBRARY]}")
@@ -33,7 +35,6 @@ wait_for() {
   done
   return 1
 }
-larger_than() { [ -e "$1" ] && [ "$(stat -c %s "$1")" -gt "$2" ]; }
 
 # 300 x 'a' then 'b': pairs (255,a)(45,a)(1,b), 6 bytes of 301.
 { head -c 300 /dev/zero | tr '\0' 'a'; printf 'b'; } >plain
@@ -96,7 +97,7 @@ ROWS
 printf 'precious' >kept
 run pack plain kept
 [ "$status" -eq 1 ] || fail "an existing target gave status $status, not 1"
-grep -q "^runpack-cli: kept already exists" err || fail "no message for an existing target: $(cat err)"
+grep -q "^runpack-cli: kept: already exists" err || fail "no message for an existing target: $(cat err)"
 [ "$(cat kept)" = precious ] || fail "an existing target was touched"
 for force in -f --force; do
   printf 'precious' >kept
@@ -134,8 +135,8 @@ done <<ROWS
 -q --progress||
 ROWS
 
-# Standard input and output. Where the data goes to standard output (-, -c, /dev/stdout or a
-# name of the same file), it alone goes there and the report goes to standard error; a file opened
+# Standard input and output. Where the data goes to standard output (-, -c or /dev/stdout), it
+# alone goes there and the report goes to standard error; a file opened
 # for appending is appended to. Each row: arguments (PACKED: the packed file) | what is
 # expected in the file that standard output is | the report on standard error.
 printf '%b' '\xff\x61\x2d\x61\x01\x62' >packed
@@ -153,7 +154,6 @@ done <<ROWS
 --stdout pack plain|$expected_pairs|6 301  1.99 %
 pack - -|$expected_pairs|6 301  1.99 %
 pack plain /dev/stdout|$expected_pairs|6 301  1.99 %
-pack plain target|$expected_pairs|6 301  1.99 %
 -c unpack PACKED|$(pairs plain)|
 unpack PACKED /dev/stdout|$(pairs plain)|
 ROWS
@@ -165,6 +165,109 @@ rm -f t
 # shellcheck disable=SC2002 # a pipe, not a file, on standard input
 cat packed | "$cli" unpack - t 2>err | cat >out || fail "a pipe on standard input: $(cat err)"
 cmp -s plain t || fail "unpacking from a pipe on standard input"
+
+# Refusals, whatever the ends: one file at both (by name, standard input or output), an existing
+# file reached through standard output or a symbolic link without -f, a closed standard output
+# named. Each row: the command line (CLI: the packer) | the message (grep -E) | the file that must
+# be left as it was. Each message names the file it concerns; nothing is made in the folder.
+printf 'precious' >precious
+while IFS='|' read -r line text kept; do
+  cp plain big
+  cp precious out.rp
+  ln -sfn nowhere dang
+  cp "$kept" before
+  entries=$(ls -A)
+  status=0
+  bash -c "${line//CLI/\"$cli\"}" 2>err || status=$?
+  [ "$status" -eq 1 ] || fail "'$line' gave status $status, not 1: $(cat err)"
+  grep -Eq -- "$text" err || fail "'$line' did not say '$text': $(cat err)"
+  cmp -s before "$kept" || fail "'$line' changed $kept"
+  [ "$(ls -A)" = "$entries" ] || fail "'$line' left $(ls -A) in the folder"
+done <<'ROWS'
+CLI -c pack big >>big|^runpack-cli: standard output: Source and target are the same file|big
+CLI -c pack big 1<>big|^runpack-cli: standard output: Source and target are the same file|big
+CLI pack - - <big >>big|^runpack-cli: standard output: Source and target are the same file|big
+CLI pack big /dev/stdout >>big|^runpack-cli: standard output: Source and target are the same file|big
+CLI pack plain out.rp 1<>out.rp|^runpack-cli: out.rp: already exists \(-f overwrites it\)$|out.rp
+CLI pack plain out.rp >>out.rp|^runpack-cli: out.rp: already exists|out.rp
+CLI pack plain dang|^runpack-cli: dang: already exists|plain
+CLI pack missing out.rp|^runpack-cli: missing: File not found \(code 2\)$|out.rp
+CLI -c pack . >/dev/null|^runpack-cli: \.: File access denied|plain
+CLI -q pack plain /dev/stdout >&-|^runpack-cli: standard output is closed|plain
+ROWS
+[ ! -e nowhere ] || fail "a symbolic link to nowhere made the file it names"
+
+# Standard input is read from where it stands, also into a named target.
+printf 'first\nsecond\n' >lines
+rm -f rest rest.plain
+(
+  read -r _
+  "$cli" -q pack - rest
+) <lines || fail "packing the rest of standard input"
+"$cli" -q unpack rest rest.plain || fail "unpacking the rest of standard input"
+[ "$(cat rest.plain)" = second ] || fail "standard input was read from its start: $(cat rest.plain)"
+
+# A socket on standard input is read where it stands, as a pipe is.
+rm -f from-socket
+python3 - "$cli" <<'PY' || fail "a socket on standard input"
+import socket, subprocess, sys
+ours, theirs = socket.socketpair()
+ours.sendall(b"aaab")
+ours.shutdown(socket.SHUT_WR)
+sys.exit(subprocess.run([sys.argv[1], "-q", "pack", "-", "from-socket"], stdin=theirs).returncode)
+PY
+[ "$(pairs from-socket)" = 03610162 ] || fail "a socket on standard input packed to $(pairs from-socket)"
+
+# A target that appears while the work runs is kept all the same, and of two runs that write one
+# new name, the first to finish wins and the other is refused: the name unpacks to its input.
+# Each run reads a pipe held open here; its first progress line says that it is under way.
+mkfifo late-in first-in second-in
+exec 6<>late-in 7<>first-in 8<>second-in
+rm -f late.rp both.rp
+printf 'aaaa' >&6
+"$cli" --progress pack - late.rp <late-in >/dev/null 2>late.err 6>&- 7>&- 8>&- &
+late=$!
+printf 'bbbb' >&7
+"$cli" --progress pack - both.rp <first-in >/dev/null 2>first.err 6>&- 7>&- 8>&- &
+first=$!
+printf 'cccc' >&8
+"$cli" --progress pack - both.rp <second-in >/dev/null 2>second.err 6>&- 7>&- 8>&- &
+second=$!
+for started in late.err first.err second.err; do
+  wait_for grep -q MiB "$started" || fail "$started: the work never started"
+done
+echo PRECIOUS >late.rp
+exec 6>&- 7>&-
+status=0
+wait "$late" || status=$?
+# The progress line is erased with carriage returns before the message: each piece on a line.
+[ "$status" -eq 1 ] && tr '\r' '\n' <late.err | grep -q "^runpack-cli: late.rp: already exists" || fail "a late target: status $status, $(cat late.err)"
+[ "$(cat late.rp)" = PRECIOUS ] || fail "a target made while the work ran was overwritten"
+status=0
+wait "$first" || status=$?
+[ "$status" -eq 0 ] || fail "the first of two writers: status $status, $(cat first.err)"
+exec 8>&-
+status=0
+wait "$second" || status=$?
+[ "$status" -eq 1 ] && tr '\r' '\n' <second.err | grep -q "^runpack-cli: both.rp: already exists" || fail "the second of two writers: status $status, $(cat second.err)"
+[ "$("$cli" -c unpack both.rp 2>/dev/null)" = bbbb ] || fail "two writers left $(pairs both.rp)"
+
+# Killed outright (SIGKILL, as a crash or the out-of-memory killer ends it) during the work: no
+# target and nothing else is left in the folder.
+mkfifo killed-in
+exec 6<>killed-in
+printf 'aaaa' >&6
+rm -f killed.rp
+: >killed.err
+entries=$(ls -A)
+"$cli" --progress pack killed-in killed.rp >/dev/null 2>killed.err 6>&- &
+pid=$!
+wait_for grep -q MiB killed.err || fail "SIGKILL: the work never started"
+kill -s KILL "$pid"
+{ wait "$pid"; } 2>/dev/null || true
+exec 6>&-
+[ ! -e killed.rp ] || fail "SIGKILL left the target"
+[ "$(ls -A)" = "$entries" ] || fail "SIGKILL left a file in the folder"
 
 # A closed standard output is said to be one, and nothing is done; with -q it is not needed.
 # A report lost to a full device is a failure too.
@@ -202,7 +305,9 @@ if script -qec true /dev/null >/dev/null 2>&1; then
       ! grep -Eq -- "$absent" terminal || fail "'$args' on a terminal showed '$absent'"
     fi
   done <<'ROWS'
--c pack PLAIN|1|runpack-cli: packed data is not written to a terminal|
+-c pack PLAIN|1|runpack-cli: standard output: packed data is not written to a terminal|
+-c pack - <PLAIN|1|runpack-cli: standard output: packed data is not written to a terminal|
+pack PLAIN /dev/tty|1|runpack-cli: /dev/tty: packed data is not written to a terminal|
 -f -c pack PLAIN|0|6 301  1\.99 %|
 -c unpack packed|0|a{300}b|
 pack PLAIN t|0|\(100 %\)|
@@ -222,16 +327,18 @@ printf 'aaaa' >&3
 set -m
 for signal in TERM INT HUP; do
   rm -f stopped
-  "$cli" pack pipe stopped >/dev/null 2>err &
+  entries=$(ls -A)
+  "$cli" --progress pack pipe stopped >/dev/null 2>err &
   pid=$!
-  wait_for test -e stopped || fail "SIG$signal: the target never appeared"
+  wait_for grep -q MiB err || fail "SIG$signal: the work never started"
   kill -s "$signal" "$pid"
   status=0
   wait "$pid" || status=$?
   expected=$((128 + $(kill -l "$signal")))
   [ "$status" -eq "$expected" ] || fail "SIG$signal gave status $status, not $expected"
   [ ! -e stopped ] || fail "SIG$signal left the target"
-  grep -q "Stopped" err || fail "SIG$signal: nothing said on standard error"
+  [ "$(ls -A)" = "$entries" ] || fail "SIG$signal left a file in the folder"
+  tr '\r' '\n' <err | grep -q "^runpack-cli: Stopped$" || fail "SIG$signal: nothing said on standard error"
   printf 'a' >&3 # the next run has data to start on
 done
 
@@ -264,10 +371,10 @@ for signal in INT HUP; do
   rm -f kept-on
   (
     trap '' "$signal"
-    exec "$cli" pack pipe kept-on >/dev/null 2>err 3>&-
+    exec "$cli" --progress pack pipe kept-on >/dev/null 2>err 3>&-
   ) &
   pid=$!
-  wait_for test -e kept-on || fail "ignored SIG$signal: the target never appeared"
+  wait_for grep -q MiB err || fail "ignored SIG$signal: the work never started"
   kill -s "$signal" "$pid"
   exec 3>&- # the source ends
   status=0
@@ -363,7 +470,7 @@ while IFS='|' read -r vars args gone; do
   status=0
   wait "$pid" || status=$?
   [ "$status" -eq 143 ] || fail "'$vars $args': a stop that met a failure gave status $status: $(cat err)"
-  grep -q "^Stopped$" err || fail "'$vars $args': not said to be stopped: $(cat err)"
+  grep -q "^runpack-cli: Stopped$" err || fail "'$vars $args': not said to be stopped: $(cat err)"
   if [ "$gone" = yes ]; then
     [ ! -e t ] || fail "'$vars $args': the target is left with $(stat -c %s t) bytes"
   fi
@@ -373,19 +480,51 @@ SLOWIO_FILE=$work/random SLOWIO_FAIL_READ=3|pack $work/random $work/t|yes
 SLOWIO_FILE=$work/out SLOWIO_FAIL_WRITE=2|-c pack $work/random|no
 ROWS
 
-# A stopped target with another link leaves no half-written data under that other name.
+# A stopped target with another link leaves both names as they were, however much was written.
 printf 'precious\n' >linked
 ln linked other-name
-LD_PRELOAD="$slowio" SLOWIO_FILE="$work/other-name" SLOWIO_BPS=1048576 "$cli" -f pack "$work/random" "$work/other-name" \
-  >/dev/null 2>err &
+LD_PRELOAD="$slowio" SLOWIO_FILE="$work/other-name" SLOWIO_BPS=1048576 SLOWIO_READY="$work/ready" \
+  SLOWIO_FAIL_WRITE=4 SLOWIO_FAIL_DELAY_MS=5000 "$cli" -f pack "$work/random" "$work/other-name" >/dev/null 2>err &
 pid=$!
-wait_for larger_than linked 100000 || fail "hard link: the packing never reached the disk"
+wait_for test -e ready || fail "hard link: the packing never reached its fourth write"
 kill -s TERM "$pid"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 143 ] || fail "hard link: status $status, not 143"
-[ ! -s linked ] || fail "hard link: the other name holds $(stat -c %s linked) bytes of half-written data"
+[ "$(cat linked).$(cat other-name)" = precious.precious ] || fail "hard link: the names hold $(stat -c %s linked other-name) bytes"
 set +m
+
+# Where the file system has no files of no name, a dot-named temporary file beside the target
+# takes its place, with the same outcomes: a new name, a kept file, a replaced one whose other
+# link keeps the old content, and a stop during a write that leaves no temporary file behind.
+printf 'precious' >kept-too
+ln -f kept-too kept-link
+rm -f fresh ready
+entries=$(ls -A)
+while IFS='|' read -r args want; do
+  status=0
+  env LD_PRELOAD="$slowio" SLOWIO_NO_TMPFILE=1 "$cli" -q $args 2>err || status=$?
+  [ "$status" -eq "$want" ] || fail "without files of no name, '$args' gave status $status: $(cat err)"
+done <<'ROWS'
+pack plain fresh|0
+pack plain kept-too|1
+-f pack plain kept-link|0
+ROWS
+[ "$(pairs fresh).$(pairs kept-link)" = "$expected_pairs.$expected_pairs" ] || fail "without files of no name: wrong pairs"
+[ "$(cat kept-too)" = precious ] || fail "without files of no name, the other link lost its content"
+[ "$(ls -A | LC_ALL=C sort)" = "$(printf '%s\n' $entries fresh | LC_ALL=C sort)" ] ||
+  fail "without files of no name, the folder holds $(ls -A)"
+set -m
+env LD_PRELOAD="$slowio" SLOWIO_NO_TMPFILE=1 SLOWIO_FILE="$work/slow-target" SLOWIO_READY="$work/ready" \
+  SLOWIO_FAIL_WRITE=2 SLOWIO_FAIL_DELAY_MS=5000 "$cli" -q pack "$work/random" "$work/slow-target" 2>err &
+pid=$!
+wait_for test -e ready || fail "without files of no name: the second write never came"
+kill -s TERM "$pid"
+status=0
+wait "$pid" || status=$?
+set +m
+[ "$status" -eq 143 ] || fail "without files of no name, a stop gave status $status: $(cat err)"
+[ "$(ls -A | LC_ALL=C sort)" = "$(printf '%s\n' $entries fresh ready | LC_ALL=C sort)" ] || fail "a stop left $(ls -A)"
 
 # The progress line never passes 100 %, even for a source that grows while it is read (reads of
 # 64 KiB taking 1/4 s each, 64 KiB added every 1/10 s).

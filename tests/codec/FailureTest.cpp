@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +21,13 @@ enum class Operation {
 enum class TargetAfter {
     Kept,
     Absent,
-    Empty,
     Folder,
     NotAFile
+};
+// Which end the failure is said of.
+enum class Concerns {
+    Source,
+    Target
 };
 
 const Bytes kPlain = Hex("41 41 42");
@@ -39,6 +44,7 @@ protected:
         WriteBytes(Path("packed"), kPacked);
         WriteBytes(Path("kept"), kKept);
         WriteBytes(Path("empty"), Bytes{});
+        WriteBytes(Path("odd"), Hex("02 41 05"));
         WriteBytes(Path("file"), kPlain);
         std::filesystem::create_directory(Path("folder"));
     }
@@ -70,6 +76,7 @@ struct FailureRow {
     int code;
     const char* message;
     TargetAfter after;
+    Concerns concerns;
 };
 
 void PrintTo(const FailureRow& row, std::ostream* out)
@@ -82,9 +89,12 @@ class FailureRows : public CodecFailure, public ::testing::WithParamInterface<Fa
 TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected)
 {
     const FailureRow& row = GetParam();
+    const auto entriesBefore = FolderEntries(Dir());
     const EInOutError error = Failure(row.op, Name(row.source), Name(row.target));
     EXPECT_EQ(error.Code(), row.code);
     EXPECT_STREQ(error.what(), row.message);
+    EXPECT_EQ(error.FileName(), Name(row.concerns == Concerns::Source ? row.source : row.target));
+    EXPECT_EQ(FolderEntries(Dir()), entriesBefore) << "a file was left in the folder";
 
     // For a name with a NUL: the file that the name cut at the NUL would have opened.
     const std::string target = Name(row.target.substr(0, row.target.find('\0')));
@@ -94,9 +104,6 @@ TEST_P(FailureRows, RaisesCodeAndMessageAndLeavesFilesAsExpected)
         break;
     case TargetAfter::Absent:
         EXPECT_FALSE(Exists(target)) << "the target was created";
-        break;
-    case TargetAfter::Empty:
-        EXPECT_TRUE(SameBytes(Bytes{}, ReadBytes(target)));
         break;
     case TargetAfter::Folder:
         EXPECT_TRUE(std::filesystem::is_directory(target));
@@ -127,35 +134,40 @@ constexpr const char* kInvalid = "Invalid filename";
 constexpr const char* kDenied = "File access denied";
 
 const FailureRow kHost[] = {
-    {"MissingSourceKeepsTarget", Op::Pack, "missing", "kept", 2, kNotFound, After::Kept},
-    {"MissingSourceCreatesNoTarget", Op::Pack, "missing", "new", 2, kNotFound, After::Absent},
-    {"MissingPackedKeepsTarget", Op::Unpack, "missing", "kept", 2, kNotFound, After::Kept},
-    {"MissingSourceOtherSpelling", Op::Pack, "folder/../missing", "new", 2, kNotFound, After::Absent},
-    {"MissingSourceFolder", Op::Pack, "nofolder/plain", "kept", 3, kInvalid, After::Kept},
-    {"MissingTargetFolder", Op::Pack, "plain", "nofolder/new", 3, kInvalid, After::Absent},
-    {"MissingTargetFolderUnpack", Op::Unpack, "packed", "nofolder/new", 3, kInvalid, After::Absent},
-    {"SourceFolderPartIsFile", Op::Pack, "file/plain", "kept", 3, kInvalid, After::Kept},
-    {"TargetFolderPartIsFile", Op::Pack, "plain", "file/new", 3, kInvalid, After::Absent},
-    {"SourceNameTooLong", Op::Pack, kLongPart, "kept", 3, kInvalid, After::Kept},
-    {"TargetNameTooLong", Op::Pack, "plain", kLongPart, 3, kInvalid, After::Absent},
-    {"SourcePathTooLong", Op::Unpack, DeepName(), "kept", 3, kInvalid, After::Kept},
-    {"EmptySourceName", Op::Pack, "", "kept", 3, kInvalid, After::Kept},
-    {"EmptyTargetName", Op::Pack, "plain", "", 3, kInvalid, After::NotAFile},
-    {"EmptyPackedName", Op::Unpack, "", "kept", 3, kInvalid, After::Kept},
-    {"EmptyTargetNameUnpack", Op::Unpack, "packed", "", 3, kInvalid, After::NotAFile},
+    {"MissingSourceKeepsTarget", Op::Pack, "missing", "kept", 2, kNotFound, After::Kept, Concerns::Source},
+    {"MissingSourceCreatesNoTarget", Op::Pack, "missing", "new", 2, kNotFound, After::Absent, Concerns::Source},
+    {"MissingPackedKeepsTarget", Op::Unpack, "missing", "kept", 2, kNotFound, After::Kept, Concerns::Source},
+    {"MissingSourceOtherSpelling", Op::Pack, "folder/../missing", "new", 2, kNotFound, After::Absent, Concerns::Source},
+    {"MissingSourceFolder", Op::Pack, "nofolder/plain", "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"MissingTargetFolder", Op::Pack, "plain", "nofolder/new", 3, kInvalid, After::Absent, Concerns::Target},
+    {"MissingTargetFolderUnpack", Op::Unpack, "packed", "nofolder/new", 3, kInvalid, After::Absent, Concerns::Target},
+    {"SourceFolderPartIsFile", Op::Pack, "file/plain", "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"TargetFolderPartIsFile", Op::Pack, "plain", "file/new", 3, kInvalid, After::Absent, Concerns::Target},
+    {"SourceNameTooLong", Op::Pack, kLongPart, "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"TargetNameTooLong", Op::Pack, "plain", kLongPart, 3, kInvalid, After::Absent, Concerns::Target},
+    {"SourcePathTooLong", Op::Unpack, DeepName(), "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"EmptySourceName", Op::Pack, "", "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"EmptyTargetName", Op::Pack, "plain", "", 3, kInvalid, After::NotAFile, Concerns::Target},
+    {"EmptyPackedName", Op::Unpack, "", "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"EmptyTargetNameUnpack", Op::Unpack, "packed", "", 3, kInvalid, After::NotAFile, Concerns::Target},
     // The host would end each name at its NUL and open the file "plain", "packed" or "kept".
-    {"NulInSourceName", Op::Pack, std::string("plain\0.x", 8), "kept", 3, kInvalid, After::Kept},
-    {"NulInTargetName", Op::Pack, "plain", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
-    {"NulInPackedName", Op::Unpack, std::string("packed\0.x", 9), "kept", 3, kInvalid, After::Kept},
-    {"NulInTargetNameUnpack", Op::Unpack, "packed", std::string("kept\0.p", 7), 3, kInvalid, After::Kept},
-    {"TargetIsFolder", Op::Pack, "plain", "folder", 5, kDenied, After::Folder},
-    {"TargetIsFolderUnpack", Op::Unpack, "packed", "folder", 5, kDenied, After::Folder},
-    {"SourceIsFolder", Op::Pack, "folder", "new", 5, kDenied, After::Absent},
-    {"EmptySourceEmptiesTarget", Op::Pack, "empty", "kept", 100, "Read beyond end of file", After::Empty},
-    {"NoSpace", Op::Pack, "plain", "/dev/full", 101, "Disk full", After::NotAFile},
-    {"NoSpaceUnpack", Op::Unpack, "packed", "/dev/full", 101, "Disk full", After::NotAFile},
+    {"NulInSourceName", Op::Pack, std::string("plain\0.x", 8), "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"NulInTargetName", Op::Pack, "plain", std::string("kept\0.p", 7), 3, kInvalid, After::Kept, Concerns::Target},
+    {"NulInPackedName", Op::Unpack, std::string("packed\0.x", 9), "kept", 3, kInvalid, After::Kept, Concerns::Source},
+    {"NulInTargetNameUnpack", Op::Unpack, "packed", std::string("kept\0.p", 7), 3, kInvalid, After::Kept,
+     Concerns::Target},
+    {"TargetIsFolder", Op::Pack, "plain", "folder", 5, kDenied, After::Folder, Concerns::Target},
+    {"TargetIsFolderUnpack", Op::Unpack, "packed", "folder", 5, kDenied, After::Folder, Concerns::Target},
+    {"SourceIsFolder", Op::Pack, "folder", "new", 5, kDenied, After::Absent, Concerns::Source},
+    {"EmptySourceKeepsTarget", Op::Pack, "empty", "kept", 100, "Read beyond end of file", After::Kept,
+     Concerns::Source},
+    {"EmptySourceCreatesNoTarget", Op::Pack, "empty", "new", 100, "Read beyond end of file", After::Absent,
+     Concerns::Source},
+    {"OddPackedKeepsTarget", Op::Unpack, "odd", "kept", 100, "Read beyond end of file", After::Kept, Concerns::Source},
+    {"NoSpace", Op::Pack, "plain", "/dev/full", 101, "Disk full", After::NotAFile, Concerns::Target},
+    {"NoSpaceUnpack", Op::Unpack, "packed", "/dev/full", 101, "Disk full", After::NotAFile, Concerns::Target},
     // Reading unmapped memory through /proc fails with EIO: an error number without a name of its own.
-    {"OtherHostError", Op::Pack, "/proc/self/mem", "new", EIO, "I/O error 5", After::Empty},
+    {"OtherHostError", Op::Pack, "/proc/self/mem", "new", EIO, "I/O error 5", After::Absent, Concerns::Source},
 };
 
 INSTANTIATE_TEST_SUITE_P(Host, FailureRows, ::testing::ValuesIn(kHost), RowName<FailureRow>);
@@ -238,6 +250,26 @@ TEST_F(CodecFailure, UnwritableTargetIsDeniedAndKept)
         EXPECT_STREQ(error.what(), "File access denied");
         EXPECT_TRUE(SameBytes(kKept, ReadBytes(Path("kept"))));
     }
+}
+
+// In a folder where no file may be made, an existing target is written in place; a failure then
+// leaves it cut to length 0, so that no fragment passes for a whole file.
+TEST_F(CodecFailure, AFileInAClosedFolderIsWrittenInPlaceAndCutOnFailure)
+{
+    std::filesystem::create_directory(Path("closed"));
+    const std::string target = Path("closed/target");
+    WriteBytes(target, kKept);
+    std::string why;
+    if (::geteuid() != 0 ? ::chmod(Path("closed").c_str(), 0555) != 0 : !MakeUnwritable(Path("closed"), &why)) {
+        GTEST_SKIP() << why;
+    }
+    EXPECT_EQ(PackFile(Path("plain"), target).packed, 4);
+    EXPECT_TRUE(SameBytes(kPacked, ReadBytes(target)));
+    EXPECT_EQ(Failure(Operation::Unpack, Path("odd"), target).Code(), 100);
+    EXPECT_TRUE(SameBytes(Bytes{}, ReadBytes(target)));
+    EXPECT_EQ(FolderEntries(Path("closed")), std::set<std::string>{"target"});
+    // A new file cannot be made there at all.
+    EXPECT_EQ(Failure(Operation::Pack, Path("plain"), Path("closed/new")).Code(), 5);
 }
 
 TEST_F(CodecFailure, UnwritableSourcesArePackedAndUnpacked)

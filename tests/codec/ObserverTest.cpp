@@ -142,12 +142,15 @@ TEST_P(Observed, ProgressGrowsToTheSourceSizeAndTheResultIsUnchanged)
     EXPECT_EQ(last, static_cast<std::int64_t>(kSourceSize));
 }
 
-// The target is removed whether the operation created it or cut an existing file.
-TEST_P(Observed, StopBetweenBlocksEndsTheWorkAndRemovesTheFragment)
+// A stop leaves the target's name as it was, whether it was new or held a file, and no file of
+// the work in the folder.
+TEST_P(Observed, StopBetweenBlocksEndsTheWorkAndLeavesTheNameAsItWas)
 {
     const Bytes source = Op().makeSource(kSourceSize);
+    const Bytes old(100, 'x');
     WriteBytes(Path("source"), source);
-    WriteBytes(Path("existing"), Bytes(100, 'x'));
+    WriteBytes(Path("existing"), old);
+    const auto entries = FolderEntries(Dir());
     for (const std::string target : {"new", "existing"}) {
         SCOPED_TRACE(target);
         Recorder recorder;
@@ -158,28 +161,40 @@ TEST_P(Observed, StopBetweenBlocksEndsTheWorkAndRemovesTheFragment)
         };
         EXPECT_THROW(Op().run(Path("source"), Path(target), Options(&recorder)), EStopped);
         EXPECT_EQ(recorder.reports.size(), 3U) << "the work went on after the stop";
-        EXPECT_FALSE(Exists(Path(target)));
+        EXPECT_EQ(FolderEntries(Dir()), entries);
+        if (target == "existing") {
+            EXPECT_TRUE(SameBytes(old, ReadBytes(Path(target))));
+        }
         EXPECT_TRUE(SameBytes(source, ReadBytes(Path("source"))));
     }
 }
 
-// Other names of the target must not keep the fragment: the file is cut to length 0 before its
-// name is removed.
-TEST_P(Observed, StopCutsATargetWithOtherNames)
+// A replaced file goes as a whole: its other names (hard links) keep the old content, after a
+// stop and after the work is done alike.
+TEST_P(Observed, OtherNamesOfAReplacedTargetKeepTheOldContent)
 {
+    const Bytes old(100, 'x');
     WriteBytes(Path("source"), Op().makeSource(kSourceSize));
-    WriteBytes(Path("precious"), Bytes(100, 'x'));
+    WriteBytes(Path("precious"), old);
     ASSERT_EQ(::link(Path("precious").c_str(), Path("target").c_str()), 0);
-    Recorder recorder;
-    recorder.onReport = [&](std::size_t count) {
-        if (count == 4) {
-            recorder.Request();
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "done");
+        Recorder recorder;
+        recorder.onReport = [&](std::size_t count) {
+            if (stop && count == 4) {
+                recorder.Request();
+            }
+        };
+        // Small write blocks, so that much is written when the stop comes.
+        if (stop) {
+            EXPECT_THROW(Op().run(Path("source"), Path("target"), Options(&recorder, 4096)), EStopped);
+            EXPECT_TRUE(SameBytes(old, ReadBytes(Path("target"))));
+        } else {
+            Op().run(Path("source"), Path("target"), Options(&recorder, 4096));
+            EXPECT_FALSE(SameBytes(old, ReadBytes(Path("target"))));
         }
-    };
-    // Small write blocks, so that the fragment is on disk when the stop comes.
-    EXPECT_THROW(Op().run(Path("source"), Path("target"), Options(&recorder, 4096)), EStopped);
-    EXPECT_FALSE(Exists(Path("target")));
-    EXPECT_TRUE(SameBytes(Bytes{}, ReadBytes(Path("precious"))));
+        EXPECT_TRUE(SameBytes(old, ReadBytes(Path("precious"))));
+    }
 }
 
 // A failure once a stop was requested ends the work as stopped, as the stop would have: here the
@@ -213,8 +228,8 @@ TEST_P(Observed, TargetReplacedDuringTheWorkIsNotRemoved)
     EXPECT_TRUE(SameBytes(other, ReadBytes(Path("target"))));
 }
 
-// A failure is no stop: what was written stays, as without an observer.
-TEST_P(Observed, FailureKeepsWhatWasWritten)
+// A failure without a stop leaves no target either, as without an observer.
+TEST_P(Observed, FailureLeavesNoTarget)
 {
     WriteBytes(Path("source"), Hex("03 61 05"));
     Recorder recorder;
@@ -224,7 +239,7 @@ TEST_P(Observed, FailureKeepsWhatWasWritten)
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), 100);
     }
-    EXPECT_TRUE(SameBytes(Hex("61 61 61"), ReadBytes(Path("target"))));
+    EXPECT_FALSE(Exists(Path("target")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Observed,

@@ -1,3 +1,4 @@
+#include "RatioText.h"
 #include "Codec.h"
 #include "SameBytes.h"
 

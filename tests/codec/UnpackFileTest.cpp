@@ -15,7 +15,8 @@ TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails)
 {
     const UnpackRow& row = GetParam();
     WriteBytes(Path("packed"), row.packed);
-    WriteBytes(Path("plain"), Hex("EE EE EE EE")); // an old target is cut first
+    const Bytes old = Hex("EE EE EE EE");
+    WriteBytes(Path("plain"), old); // replaced only by a whole result
 
     int code = 0;
     std::string message;
@@ -29,14 +30,14 @@ TEST_P(UnpackGiven, WritesExpandedPairsThenEndsOrFails)
     if (row.errorCode == 100) {
         EXPECT_EQ(message, "Read beyond end of file");
     }
-    EXPECT_TRUE(SameBytes(row.plain, ReadBytes(Path("plain"))));
+    EXPECT_TRUE(SameBytes(row.errorCode == 0 ? row.plain : old, ReadBytes(Path("plain"))));
     EXPECT_TRUE(SameBytes(row.packed, ReadBytes(Path("packed")))) << "the packed file was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnpackGiven, ::testing::ValuesIn(kGivenPacked), RowName<UnpackRow>);
 
 // Random pairs, counts 0 to 255 with many 1s, in files of even and odd sizes around the likely
-// block sizes; everything up to a missing last value must reach the target.
+// block sizes; every whole pair reaches the target, and a missing last value leaves none.
 class UnpackRandomPairs : public ScratchDirTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(UnpackRandomPairs, ExpandsEveryWholePair)
@@ -51,7 +52,11 @@ TEST_P(UnpackRandomPairs, ExpandsEveryWholePair)
         code = error.Code();
     }
     EXPECT_EQ(code, size % 2 == 0 ? 0 : EInOutError::kReadBeyondEnd);
-    EXPECT_TRUE(SameBytes(reference::Expand(packed), ReadBytes(Path("plain"))));
+    if (size % 2 == 0) {
+        EXPECT_TRUE(SameBytes(reference::Expand(packed), ReadBytes(Path("plain"))));
+    } else {
+        EXPECT_FALSE(Exists(Path("plain")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UnpackRandomPairs, ::testing::ValuesIn(kSizes),

@@ -5,7 +5,9 @@
 # file-size limit): each must show its error box, read back with Ctrl+C, and leave the window going.
 # Last, long work: a pipe source that gives a little and then nothing. The progress window shows;
 # Cancel in it, and then SIGTERM, each stop the work and leave no target; SIGHUP and SIGINT that
-# were ignored when the program started leave it alone.
+# were ignored when the program started leave it alone. Killed outright (SIGKILL), or cut off from
+# its display (an X server of the test's own, ended), the program leaves no target and no other
+# file in the folder either.
 # Usage: runpack_e2e.sh BIN_DIR
 set -euo pipefail
 
@@ -24,8 +26,10 @@ design="$(cd "$(dirname "$0")/../.." && pwd)/runpack/Komprim_Unit.json"
 
 work=$(mktemp -d)
 pid=
+own_xvfb=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$own_xvfb" ]; then kill "$own_xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -183,7 +187,7 @@ type_into $EDIT_ROZBALENY slow.fifo
 type_into $EDIT_SBALENY slow.rle
 click $BUTTON1
 progress=$(progress_window)
-[ -e slow.rle ] || fail "no target while the work runs"
+[ ! -e slow.rle ] || fail "the target has its name before it is whole"
 # Cancel is the progress window's one button, and has the focus.
 xdotool windowfocus --sync "$progress"
 xdotool key --clearmodifiers space
@@ -196,7 +200,7 @@ wait_for_edit $EDIT_PROC "0"
 printf 'a' >&3
 click $BUTTON1
 progress_window >/dev/null
-[ -e slow.rle ] || fail "no target while the work runs"
+[ ! -e slow.rle ] || fail "the target has its name before it is whole"
 kill -TERM "$pid"
 timeout 5 tail --pid="$pid" -f /dev/null || fail "runpack still runs after SIGTERM"
 status=0
@@ -226,4 +230,52 @@ exec 3>&-
 wait_for_edit $EDIT_PROC "50.00 %"
 [ "$(od -An -tx1 ignored.rle | tr -d ' \n')" = "0461" ] || fail "ignored.rle holds $(od -An -tx1 ignored.rle)"
 quit_with_konec
+
+# start_packing_stalled TARGET: a new program packs the stalled pipe into TARGET, on $DISPLAY,
+# until its progress window shows.
+start_packing_stalled() {
+  "$program" 3>&- &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+  type_into $EDIT_ROZBALENY slow.fifo
+  type_into $EDIT_SBALENY "$1"
+  click $BUTTON1
+  progress_window >/dev/null
+}
+# gone_without_a_trace TARGET ENTRIES: the program ended, and the folder holds what it held.
+gone_without_a_trace() {
+  timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  [ ! -e "$1" ] || fail "$1 was left with $(stat -c %s "$1") bytes"
+  [ "$(ls -A)" = "$2" ] || fail "a file was left in the folder: $(ls -A)"
+}
+
+exec 3<>slow.fifo
+printf 'aaaa' >&3
+entries=$(ls -A)
+start_packing_stalled killed.rle
+kill -KILL "$pid"
+gone_without_a_trace killed.rle "$entries"
+
+display=
+for n in $(seq 150 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  display=":$n"
+  break
+done
+[ -n "$display" ] || fail "no free display number for an X server of the test's own"
+Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
+own_xvfb=$!
+shared_display=$DISPLAY
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "the test's own X server did not start"
+start_packing_stalled cut-off.rle
+kill "$own_xvfb"
+wait "$own_xvfb" 2>/dev/null || true
+own_xvfb=
+export DISPLAY=$shared_display
+gone_without_a_trace cut-off.rle "$entries"
+exec 3>&-
 echo "runpack_e2e: PASS"

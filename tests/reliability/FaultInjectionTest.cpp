@@ -1,7 +1,8 @@
-// Packing and unpacking while the host's file calls fail part-way, through libfiu. For every
-// fault: the right code and message, what was written before it still on disk, no descriptor
-// left open, and the file that was read unchanged. The same faults with a stop requested just
-// before each: the operation ends as stopped and removes the target it created or cut.
+// Packing and unpacking while the host's file calls fail part-way, through libfiu, into a new
+// target and over an existing one. For every fault: the right code and message, the target's name
+// holding what it held before (nothing for a new one), no other file left in the folder, no
+// descriptor left open, and the file that was read unchanged. The same faults with a stop
+// requested just before each: the operation ends as stopped and leaves the same.
 
 #include "Codec.h"
 #include "Files.h"
@@ -34,22 +35,21 @@ enum class Operation {
     Unpack
 };
 
-// What the target holds afterwards.
-enum class Leftover {
-    Untouched, // the old target, never written or cut
-    Empty, // created and cut, nothing written
-    PairPrefix, // a non-empty proper prefix of the expected output, cut at a pair (pack) or byte
-    BytePrefix, // a non-empty proper prefix, cut anywhere: a write stored only part of its bytes
-    Whole, // the complete expected output
+// What the source holds.
+enum class Input {
+    Whole, // the plain or packed file, many blocks long
+    Empty,
+    OddLength, // the packed file less its last byte (unpacking)
 };
 
 struct FaultCase {
     const char* name;
     Operation operation;
     std::vector<PlannedFault> faults;
-    int code; // 0: the operation succeeds
+    int code; // 0: the operation succeeds and the target holds the whole output
     const char* message;
-    Leftover leftover;
+    Input input = Input::Whole;
+    bool existingTarget = false;
 };
 
 const std::string kOldTargetText = "the old target, which must survive a failed open";
@@ -78,45 +78,57 @@ const Bytes& PackedBytes()
     return bytes;
 }
 
-const FileCall Open = FileCall::Open, Truncate = FileCall::Truncate, Read = FileCall::Read, Write = FileCall::Write,
+const FileCall Open = FileCall::Open, Rename = FileCall::Rename, Read = FileCall::Read, Write = FileCall::Write,
                ShortWrite = FileCall::ShortWrite, Close = FileCall::Close;
 
-// Pack and unpack meet the same faults; only what a prefix is cut at differs.
+// Pack and unpack meet the same faults, each into a new target and over an existing one.
 std::vector<FaultCase> Cases()
 {
     std::vector<FaultCase> cases;
     for (Operation op : {Operation::Pack, Operation::Unpack}) {
-        auto row = [op](const char* name, std::vector<PlannedFault> faults, int code, const char* message,
-                        Leftover leftover) { return FaultCase{name, op, std::move(faults), code, message, leftover}; };
-        cases.push_back(row("no descriptor left for the file read", {{Open, 0, EMFILE, false}}, 4,
-                            "Too many open files", Leftover::Untouched));
-        cases.push_back(row("no descriptor left for the target", {{Open, 1, EMFILE, false}}, 4, "Too many open files",
-                            Leftover::Untouched));
-        cases.push_back(
-            row("cutting the old target fails", {{Truncate, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Untouched));
-        cases.push_back(
-            row("read error at the first read", {{Read, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Empty));
-        cases.push_back(
-            row("read error after three reads", {{Read, 3, EIO, false}}, EIO, "I/O error 5", Leftover::PairPrefix));
-        cases.push_back(
-            row("no space at the first write", {{Write, 0, ENOSPC, true}}, 101, "Disk full", Leftover::Empty));
-        cases.push_back(
-            row("no space after two writes", {{Write, 2, ENOSPC, true}}, 101, "Disk full", Leftover::PairPrefix));
-        cases.push_back(
-            row("quota exceeded after two writes", {{Write, 2, EDQUOT, true}}, 101, "Disk full", Leftover::PairPrefix));
-        cases.push_back(
-            row("file too large after two writes", {{Write, 2, EFBIG, true}}, 101, "Disk full", Leftover::PairPrefix));
-        cases.push_back(
-            row("write error after two writes", {{Write, 2, EIO, false}}, EIO, "I/O error 5", Leftover::PairPrefix));
-        // A disk that fills up mid-write stores part of the block, then refuses the rest.
-        cases.push_back(row("short write, then no space", {{ShortWrite, 2, 0, false}, {Write, 3, ENOSPC, true}}, 101,
-                            "Disk full", Leftover::BytePrefix));
-        // A short write alone is not a failure: the rest of the block is written by the next call.
-        cases.push_back(row("short write, then room again", {{ShortWrite, 2, 0, false}}, 0, "", Leftover::Whole));
-        // A signal that interrupts a call is no failure of the file: the call is made again.
-        cases.push_back(row("read interrupted by a signal", {{Read, 1, EINTR, false}}, 0, "", Leftover::Whole));
-        cases.push_back(row("write interrupted by a signal", {{Write, 1, EINTR, false}}, 0, "", Leftover::Whole));
-        cases.push_back(row("closing the target fails", {{Close, 0, EIO, false}}, EIO, "I/O error 5", Leftover::Whole));
+        for (const bool existing : {false, true}) {
+            auto row = [&](const char* name, std::vector<PlannedFault> faults, int code, const char* message,
+                           Input input = Input::Whole) {
+                cases.push_back(FaultCase{name, op, std::move(faults), code, message, input, existing});
+            };
+            row("no descriptor left for the file read", {{Open, 0, EMFILE, false}}, 4, "Too many open files");
+            row("no descriptor left for the target", {{Open, 1, EMFILE, false}}, 4, "Too many open files");
+            row("read error at the first read", {{Read, 0, EIO, false}}, EIO, "I/O error 5");
+            row("read error after three reads", {{Read, 3, EIO, false}}, EIO, "I/O error 5");
+            row("no space at the first write", {{Write, 0, ENOSPC, true}}, 101, "Disk full");
+            row("no space after two writes", {{Write, 2, ENOSPC, true}}, 101, "Disk full");
+            row("quota exceeded after two writes", {{Write, 2, EDQUOT, true}}, 101, "Disk full");
+            row("file too large after two writes", {{Write, 2, EFBIG, true}}, 101, "Disk full");
+            row("write error after two writes", {{Write, 2, EIO, false}}, EIO, "I/O error 5");
+            // A disk that fills up mid-write stores part of the block, then refuses the rest.
+            row("short write, then no space", {{ShortWrite, 2, 0, false}, {Write, 3, ENOSPC, true}}, 101, "Disk full");
+            // A short write alone is not a failure: the rest of the block is written by the next call.
+            row("short write, then room again", {{ShortWrite, 2, 0, false}}, 0, "");
+            // A signal that interrupts a call is no failure of the file: the call is made again.
+            row("read interrupted by a signal", {{Read, 1, EINTR, false}}, 0, "");
+            row("write interrupted by a signal", {{Write, 1, EINTR, false}}, 0, "");
+            row("closing the target fails", {{Close, 0, EIO, false}}, EIO, "I/O error 5");
+            row("the finished file cannot take the name", {{Rename, 0, EIO, false}}, EIO, "I/O error 5");
+        }
+    }
+    return cases;
+}
+
+// Inputs that fail without any fault of the host, into a new target and over an existing one.
+std::vector<FaultCase> InputCases()
+{
+    std::vector<FaultCase> cases;
+    for (const bool existing : {false, true}) {
+        for (Operation op : {Operation::Pack, Operation::Unpack}) {
+            cases.push_back({"an empty source", op, {}, 100, "Read beyond end of file", Input::Empty, existing});
+        }
+        cases.push_back({"a packed file of odd length",
+                         Operation::Unpack,
+                         {},
+                         100,
+                         "Read beyond end of file",
+                         Input::OddLength,
+                         existing});
     }
     return cases;
 }
@@ -130,6 +142,7 @@ void PrintTo(const FaultCase& c, std::ostream* os)
 std::string TestName(const testing::TestParamInfo<FaultCase>& info)
 {
     std::string name = info.param.operation == Operation::Pack ? "Pack_" : "Unpack_";
+    name += info.param.existingTarget ? "over_a_file_" : "new_target_";
     for (const char* c = info.param.name; *c != '\0'; ++c) {
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     }
@@ -157,16 +170,24 @@ void RunAndCheck(const FaultCase& c, bool stopFirst)
     // libfiu shortens writes by a random amount; a fixed seed makes every run meet the same one.
     ::srandom(20261216);
     const bool packing = c.operation == Operation::Pack;
-    const Bytes& input = packing ? PlainBytes() : PackedBytes();
+    Bytes input = packing ? PlainBytes() : PackedBytes();
+    if (c.input == Input::Empty) {
+        input.clear();
+    } else if (c.input == Input::OddLength) {
+        input.pop_back();
+    }
     const Bytes& output = packing ? PackedBytes() : PlainBytes();
 
     ScratchDir dir;
     const std::string source = dir / "source";
     const std::string target = dir / "target";
     WriteBytes(source, input);
-    WriteBytes(target, kOldTarget);
+    if (c.existingTarget) {
+        WriteBytes(target, kOldTarget);
+    }
     const std::uint64_t sourceSum = FileChecksum(source);
-    const std::string targetPath = std::filesystem::canonical(target).string();
+    const std::string folderPath = std::filesystem::canonical(dir.Path()).string();
+    const auto entriesBefore = FolderEntries(dir.Path());
     const auto descriptorsBefore = OpenDescriptors();
 
     std::optional<EInOutError> raised;
@@ -217,43 +238,33 @@ void RunAndCheck(const FaultCase& c, bool stopFirst)
 
     EXPECT_EQ(FileChecksum(source), sourceSum) << "the file read was changed";
 
-    // A stop removes the target that the operation cut; one it never cut stays as it was.
-    if (stopFirst && c.leftover != Leftover::Untouched) {
-        EXPECT_FALSE(Exists(target)) << "a stopped operation left its target";
-    }
-    const Bytes left = stopFirst && c.leftover != Leftover::Untouched ? Bytes{} : ReadBytes(target);
-    // Where left parts from the expected output, for messages that point at the fault.
-    const auto same = static_cast<std::size_t>(std::ranges::mismatch(left, output).in1 - left.begin());
-    switch (stopFirst && c.leftover != Leftover::Untouched ? Leftover::Empty : c.leftover) {
-    case Leftover::Untouched:
-        EXPECT_EQ(left, kOldTarget);
-        break;
-    case Leftover::Empty:
-        EXPECT_EQ(left.size(), 0u);
-        break;
-    case Leftover::PairPrefix:
-        EXPECT_TRUE(!packing || left.size() % 2 == 0) << "cut inside a pair, at " << left.size();
-        [[fallthrough]];
-    case Leftover::BytePrefix:
-        EXPECT_GT(left.size(), 0u) << "nothing written before the fault reached the disk";
-        EXPECT_LT(left.size(), output.size());
-        EXPECT_EQ(same, left.size()) << "not a prefix of the expected output: differs at " << same;
-        break;
-    case Leftover::Whole:
+    const bool whole = !stopFirst && c.code == 0;
+    if (whole) {
+        const Bytes left = ReadBytes(target);
+        // Where left parts from the expected output, for messages that point at the fault.
+        const auto same = static_cast<std::size_t>(std::ranges::mismatch(left, output).in1 - left.begin());
         EXPECT_EQ(left.size(), output.size());
         EXPECT_EQ(same, output.size()) << "differs at " << same;
-        break;
+    } else if (c.existingTarget) {
+        EXPECT_EQ(ReadBytes(target), kOldTarget) << "the old target was touched";
+    } else {
+        EXPECT_FALSE(Exists(target)) << "a failed operation left a target";
     }
+    auto entriesAfter = FolderEntries(dir.Path());
+    if (whole && !c.existingTarget) {
+        entriesAfter.erase("target");
+    }
+    EXPECT_EQ(entriesAfter, entriesBefore) << "a file was left in the folder";
 
     // A close that libfiu fails never reaches the kernel, so that one descriptor is still open;
-    // it must be the target's (the file read must still be closed).
+    // it must be the target's, a file of no name in the folder (the file read must be closed).
     auto leaked = descriptorsAfter;
     for (const auto& [fd, path] : descriptorsBefore) {
         leaked.erase(fd);
     }
-    const bool closeFailed = c.faults.front().call == FileCall::Close;
+    const bool closeFailed = !c.faults.empty() && c.faults.front().call == FileCall::Close;
     for (const auto& [fd, path] : leaked) {
-        if (closeFailed && (path == targetPath || path == targetPath + " (deleted)")) {
+        if (closeFailed && path.starts_with(folderPath + "/") && path.ends_with(" (deleted)")) {
             ::close(fd);
             continue;
         }
@@ -263,7 +274,7 @@ void RunAndCheck(const FaultCase& c, bool stopFirst)
 
 class FaultInjection : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultInjection, FailsWithItsCodeAndKeepsWhatWasWritten)
+TEST_P(FaultInjection, FailsWithItsCodeAndLeavesTheNameAsItWas)
 {
     RunAndCheck(GetParam(), false);
 }
@@ -274,6 +285,15 @@ TEST_P(FaultInjection, StopJustBeforeTheFailureEndsAsStopped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codec, FaultInjection, testing::ValuesIn(Cases()), TestName);
+
+class BadInput : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(BadInput, FailsAndLeavesTheNameAsItWas)
+{
+    RunAndCheck(GetParam(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codec, BadInput, testing::ValuesIn(InputCases()), TestName);
 
 } // namespace
 

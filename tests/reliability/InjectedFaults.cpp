@@ -29,8 +29,8 @@ std::vector<std::string> PointsOf(FileCall call)
     switch (call) {
     case FileCall::Open:
         return {"posix/io/oc/open", "posix/stdio/oc/fopen"};
-    case FileCall::Truncate:
-        return {"posix/io/rw/ftruncate", "posix/io/rw/truncate"};
+    case FileCall::Rename:
+        return {"posix/io/dir/rename"};
     case FileCall::Read:
         return {"posix/io/rw/read", "posix/io/rw/pread", "posix/io/rw/readv", "posix/io/rw/preadv",
                 "posix/stdio/rw/fread"};

@@ -11,7 +11,7 @@
 // The kinds of call; each covers every libc entry point that does that job.
 enum class FileCall {
     Open,
-    Truncate,
+    Rename,
     Read,
     Write,
     ShortWrite,

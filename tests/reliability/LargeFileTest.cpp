@@ -3,6 +3,7 @@
 // disk space (about 4 GiB, as the unpacked file is dense).
 
 #include "Codec.h"
+#include "RatioText.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 // fork and exec), so a child of the test itself would report the test's own memory instead.
 
 #include "Codec.h"
+#include "WriteSignals.h"
 
 #include <cstdio>
 #include <string>

@@ -14,6 +14,7 @@
 #include "ScratchDir.h"
 #include "TApplication.h"
 #include "TApplicationInside.h"
+#include "WriteSignals.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -898,9 +899,9 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio()
     (packing ? Form1->EditSbaleny : Form1->EditRozbaleny)->setText(written);
     Form1->EditProc->setText("12.34 %");
 
-    bool targetWhileWorking = false;
+    bool nameWhileWorking = true;
     ModalWatcher<QProgressDialog> progress([&](QProgressDialog* dialog) {
-        targetWhileWorking = QFile::exists(written);
+        nameWhileWorking = QFile::exists(written);
         if (how == "Cancel") {
             QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
         } else if (how == "Esc") {
@@ -925,7 +926,7 @@ void TestPackerWindow::stopLeavesNoTargetAndRatio()
     QTest::mouseClick(packing ? Form1->Button1 : Form1->Button2, Qt::LeftButton);
 
     QVERIFY(progress.Seen());
-    QVERIFY(targetWhileWorking);
+    QVERIFY(!nameWhileWorking); // the name is given only to a whole file
     QVERIFY(!QFile::exists(written));
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
     QVERIFY(!noBox.Seen());
@@ -955,8 +956,8 @@ void TestPackerWindow::failureDuringLongWorkShowsErrorBox()
     QVERIFY(box.Seen());
     QCOMPARE(text, QStringLiteral("Read beyond end of file."));
     QVERIFY(progressGone);
-    // A failure is no stop: what was written stays.
-    QCOMPARE(ReadBytes(written.toStdString()), Hex("61 61 61"));
+    // The whole pairs before the odd end were written, but never under the target's name.
+    QVERIFY(!QFile::exists(written));
 }
 
 // A mouse press whose release comes only after the work: no button stays drawn pressed, no edit
@@ -1191,10 +1192,10 @@ void TestPackerWindow::stopDuringFailingWriteLeavesNothing()
     Form1->EditSbaleny->setText(shim->target);
     Form1->EditProc->setText("12.34 %");
 
-    bool duringFailingWrite = false;
+    bool nameDuringFailingWrite = true;
     ModalWatcher<QProgressDialog> progress([&](QProgressDialog* dialog) {
         QTRY_VERIFY(QFile::exists(shim->ready));
-        duringFailingWrite = QFile::exists(shim->target);
+        nameDuringFailingWrite = QFile::exists(shim->target);
         if (how == "Cancel") {
             QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
         } else if (how == "close") {
@@ -1214,7 +1215,7 @@ void TestPackerWindow::stopDuringFailingWriteLeavesNothing()
     }
 
     QVERIFY(progress.Seen());
-    QVERIFY(duringFailingWrite);
+    QVERIFY(!nameDuringFailingWrite);
     QVERIFY(!noBox.Seen());
     QVERIFY(!QFile::exists(shim->target));
     QCOMPARE(Form1->EditProc->text(), QStringLiteral("12.34 %"));
@@ -1232,9 +1233,9 @@ void TestPackerWindow::loopToldToQuitStopsStalledWork()
     Form1->EditRozbaleny->setText(FilePath("slow.fifo"));
     Form1->EditSbaleny->setText(written);
 
-    bool targetWhileWorking = false;
+    bool nameWhileWorking = true;
     ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
-        targetWhileWorking = QFile::exists(written);
+        nameWhileWorking = QFile::exists(written);
         QCoreApplication::exit(0);
     });
     // Should the work not stop, the pipe ends after a while, so the test fails instead of hanging.
@@ -1251,7 +1252,7 @@ void TestPackerWindow::loopToldToQuitStopsStalledWork()
 
     QVERIFY(started.Seen());
     QVERIFY(progress.Seen());
-    QVERIFY(targetWhileWorking);
+    QVERIFY(!nameWhileWorking); // the name is given only to a whole file
     QVERIFY(!QFile::exists(written));
     QVERIFY(!TApplicationInside::Terminated(*Application));
 }
@@ -1267,10 +1268,10 @@ void TestPackerWindow::closingWindowDuringWorkEndsProgram()
     Form1->EditSbaleny->setText(written);
 
     bool blocked = true;
-    bool targetWhileWorking = false;
+    bool nameWhileWorking = true;
     ModalWatcher<QProgressDialog> progress([&](QProgressDialog*) {
         blocked = QApplication::activeModalWidget() != nullptr;
-        targetWhileWorking = QFile::exists(written);
+        nameWhileWorking = QFile::exists(written);
         Form1->close();
     });
     // Inside the program's loop, as a user meets it: closing the main form ends that loop.
@@ -1280,7 +1281,7 @@ void TestPackerWindow::closingWindowDuringWorkEndsProgram()
     QVERIFY(started.Seen());
     QVERIFY(progress.Seen());
     QVERIFY(!blocked);
-    QVERIFY(targetWhileWorking);
+    QVERIFY(!nameWhileWorking); // the name is given only to a whole file
     QVERIFY(!QFile::exists(written));
     QVERIFY(!Form1->isVisible());
     QVERIFY(TApplicationInside::Terminated(*Application));

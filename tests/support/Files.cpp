@@ -60,6 +60,15 @@ std::uint64_t FileChecksum(const std::string& path)
     return hash;
 }
 
+std::set<std::string> FolderEntries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 std::map<int, std::string> OpenDescriptors()
 {
     std::map<int, std::string> open;

@@ -3,7 +3,9 @@
 // LD_PRELOAD; everything is set in the environment, read once when the library loads:
 //   SLOWIO_FILE=path         the file concerned: a descriptor is followed when the real path of
 //                            what it opened is the real path of this (open*, creat*, dup*, close;
-//                            also one inherited open)
+//                            also one inherited open), or when it is a file that will become it:
+//                            one of no name (O_TMPFILE) made in its folder, or a temporary one
+//                            there named ".NAME.*" after it
 //   SLOWIO_BPS=N             each read or write of it first sleeps size / N seconds
 //   SLOWIO_FAIL_WRITE=K      the K-th write call (1-based) on it fails, writing nothing
 //   SLOWIO_FAIL_READ=K       the K-th read call on it fails, reading nothing
@@ -11,6 +13,8 @@
 //   SLOWIO_ERRNO=E           the errno of a failing call (default ENOSPC)
 //   SLOWIO_READY=path        created (empty) just before a failing call starts its delay, so a
 //                            test can act "during the failing call" by waiting for it
+//   SLOWIO_NO_TMPFILE=1      every open of a file of no name (O_TMPFILE) fails with EOPNOTSUPP,
+//                            as on a file system that has no such files
 // Reads are read, pread, readv (and their _chk and 64 forms); writes are write, pwrite, writev.
 // Copies inside the kernel (copy_file_range, sendfile, splice) pass unseen.
 #define _GNU_SOURCE
@@ -44,6 +48,7 @@ static long failRead;
 static long failDelayMs;
 static int failErrno = ENOSPC;
 static const char* readyName;
+static int noTmpfile;
 
 static int (*realOpen)(const char*, int, ...);
 static int (*realOpen64)(const char*, int, ...);
@@ -73,6 +78,7 @@ static ssize_t (*realPwrite64)(int, const void*, size_t, off_t);
 static ssize_t (*realWritev)(int, const struct iovec*, int);
 
 static int Opened(int fd);
+static int OpenedAs(int fd, const char* name, int flags);
 
 static long EnvNumber(const char* name, long fallback)
 {
@@ -126,6 +132,7 @@ __attribute__((constructor)) static void Setup(void)
     failRead = EnvNumber("SLOWIO_FAIL_READ", 0);
     failDelayMs = EnvNumber("SLOWIO_FAIL_DELAY_MS", 0);
     failErrno = (int)EnvNumber("SLOWIO_ERRNO", ENOSPC);
+    noTmpfile = EnvNumber("SLOWIO_NO_TMPFILE", 0) != 0;
     readyName = getenv("SLOWIO_READY");
     if (readyName != NULL && *readyName == '\0') {
         readyName = NULL;
@@ -167,6 +174,66 @@ static int Opened(int fd)
         match = strcmp(opened, chosen) == 0;
     }
     SetTracked(fd, match);
+    errno = savedErrno;
+    return fd;
+}
+
+// The chosen file's folder and its name in it, taken now: the file itself may not exist yet.
+static int ChosenFolder(char* folder, const char** base)
+{
+    const char* slash = strrchr(fileName, '/');
+    *base = slash != NULL ? slash + 1 : fileName;
+    char given[PATH_MAX];
+    if (slash == NULL) {
+        snprintf(given, sizeof given, ".");
+    } else if (slash == fileName) {
+        snprintf(given, sizeof given, "/");
+    } else {
+        snprintf(given, sizeof given, "%.*s", (int)(slash - fileName), fileName);
+    }
+    return realpath(given, folder) != NULL;
+}
+
+static int AnyTracked(void)
+{
+    for (int fd = 0; fd < kMaxFd; ++fd) {
+        if (atomic_load(&tracked[fd])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// After an open that succeeded: also follows a file that is to become the chosen one, unless the
+// chosen file is open already (then it is being read, and a new file beside it is another).
+static int OpenedAs(int fd, const char* name, int flags)
+{
+    if (fd < 0 || fileName == NULL) {
+        return fd;
+    }
+    const int before = AnyTracked();
+    Opened(fd);
+    if (IsTracked(fd) || before) {
+        return fd;
+    }
+    const int savedErrno = errno;
+    char folder[PATH_MAX];
+    char opened[PATH_MAX];
+    const char* base = NULL;
+    if (name != NULL && ChosenFolder(folder, &base)) {
+        if ((flags & O_TMPFILE) == O_TMPFILE) {
+            SetTracked(fd, realpath(name, opened) != NULL && strcmp(opened, folder) == 0);
+        } else {
+            char link[64];
+            snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            const size_t folderLength = strlen(folder);
+            const size_t baseLength = strlen(base);
+            SetTracked(fd, realpath(link, opened) != NULL && strncmp(opened, folder, folderLength) == 0 &&
+                               opened[folderLength] == '/' && opened[folderLength + 1] == '.' &&
+                               strncmp(opened + folderLength + 2, base, baseLength) == 0 &&
+                               opened[folderLength + 2 + baseLength] == '.');
+        }
+    }
     errno = savedErrno;
     return fd;
 }
@@ -226,6 +293,15 @@ static size_t IoSize(const struct iovec* iov, int count)
     return size;
 }
 
+// Refuses a file of no name when asked to, before the real call; -1 then.
+#define REFUSE_TMPFILE(flags)                                                                                          \
+    do {                                                                                                               \
+        if (noTmpfile && ((flags)&O_TMPFILE) == O_TMPFILE) {                                                           \
+            errno = EOPNOTSUPP;                                                                                        \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
 // open and its kin pass a mode only when they create a file.
 #define MODE_ARG(flags, mode)                                                                                          \
     do {                                                                                                               \
@@ -239,20 +315,23 @@ static size_t IoSize(const struct iovec* iov, int count)
 
 int open(const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
-    return Opened(realOpen(name, flags, mode));
+    return OpenedAs(realOpen(name, flags, mode), name, flags);
 }
 
 int open64(const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
-    return Opened(realOpen64(name, flags, mode));
+    return OpenedAs(realOpen64(name, flags, mode), name, flags);
 }
 
 int openat(int dir, const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
     return Opened(realOpenat(dir, name, flags, mode));
@@ -260,6 +339,7 @@ int openat(int dir, const char* name, int flags, ...)
 
 int openat64(int dir, const char* name, int flags, ...)
 {
+    REFUSE_TMPFILE(flags);
     int mode = 0;
     MODE_ARG(flags, mode);
     return Opened(realOpenat64(dir, name, flags, mode));
@@ -267,21 +347,25 @@ int openat64(int dir, const char* name, int flags, ...)
 
 int __open_2(const char* name, int flags)
 {
-    return Opened(realOpen2(name, flags));
+    REFUSE_TMPFILE(flags);
+    return OpenedAs(realOpen2(name, flags), name, flags);
 }
 
 int __open64_2(const char* name, int flags)
 {
-    return Opened(realOpen64_2(name, flags));
+    REFUSE_TMPFILE(flags);
+    return OpenedAs(realOpen64_2(name, flags), name, flags);
 }
 
 int __openat_2(int dir, const char* name, int flags)
 {
+    REFUSE_TMPFILE(flags);
     return Opened(realOpenat2(dir, name, flags));
 }
 
 int __openat64_2(int dir, const char* name, int flags)
 {
+    REFUSE_TMPFILE(flags);
     return Opened(realOpenat64_2(dir, name, flags));
 }
 
