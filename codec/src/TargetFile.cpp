@@ -134,7 +134,8 @@ void TargetFile::OpenInPlace(const std::string& path, WorkObserver* observer, bo
 {
     way_ = cut ? Way::CutInPlace : Way::InPlace;
     // With an observer nothing blocks: a pipe with no reader refuses the open (ENXIO) and is tried
-    // again until a reader comes or a stop is requested.
+    // again until a reader comes or a stop is requested. Anything else that says ENXIO (/dev/tty
+    // without a controlling terminal, a device that is not there) will not change by waiting.
     const int flags = O_WRONLY | O_CLOEXEC | (observer != nullptr ? O_NONBLOCK : 0);
     for (;;) {
         const int fd = ::open(path.c_str(), flags);
@@ -143,7 +144,8 @@ void TargetFile::OpenInPlace(const std::string& path, WorkObserver* observer, bo
             return;
         }
         const int err = errno;
-        if (err == ENXIO && observer != nullptr) {
+        struct stat info {};
+        if (err == ENXIO && observer != nullptr && ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
             WaitForStop(*observer, name_);
         } else if (err != EINTR) {
             RaiseHostError(err, name_);

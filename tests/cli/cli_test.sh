@@ -318,6 +318,12 @@ else
   echo "cli_test: SKIP terminal rows: script(1) can give no terminal here"
 fi
 
+# Without a controlling terminal /dev/tty cannot be opened, and waiting changes nothing: the open
+# fails at once, unlike that of a pipe that waits for its reader.
+status=0
+setsid timeout 60 "$cli" -f pack plain /dev/tty </dev/null >/dev/null 2>err || status=$?
+[ "$status" -eq 1 ] && grep -q "^runpack-cli: /dev/tty: " err || fail "/dev/tty without a terminal: status $status, $(cat err)"
+
 # Stop signals while the source (a pipe that a writer holds open) delivers nothing: the work stops
 # with 128 + the signal's number, says so, and the unfinished target is gone. Background jobs
 # get job control, so that SIGINT is not ignored for them as it is in a script.
