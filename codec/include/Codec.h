@@ -37,7 +37,8 @@ struct PackSizes {
 // Returns the number of bytes written to the target and read from the source. For an ordinary
 // file that nothing else changes meanwhile these are the sizes on disk; for a generated file
 // (procfs, sysfs), a device, a pipe or a file that changes while it is read they are what was
-// really packed. So packed >= 2 and plain >= 1, as RatioText needs.
+// really packed. So packed >= 2 and plain >= 1, as RatioText needs, except where
+// options.stream.emptySourceIsEmpty lets an empty source pack to an empty target (both 0).
 // A one-byte source packs to the single pair (1, b).
 // Raises EInOutError on the first step that fails, with FileName() the name of the end it concerns
 // (an empty or odd-length input: the source); then:
@@ -52,8 +53,8 @@ struct PackSizes {
 //   - an existing regular target that may not be written is refused as access denied (5);
 //   - without options.packedToTerminal, a target that is a terminal (by whatever name) fails
 //     before anything is written (103);
-//   - an empty source (100), and any later failure, leave the target's name holding what it held
-//     before (nothing when there was none) and no new file in its folder.
+//   - an empty source (100, unless emptySourceIsEmpty), and any later failure, leave the target's
+//     name holding what it held before (nothing when there was none) and no new file in its folder.
 // Written in place, without any of this: a target that is no regular file (a pipe, a device, a
 // descriptor), and an existing file in a folder where no file may be made; a failure leaves the
 // latter cut to length 0, so that no fragment passes for a whole packed file.
@@ -69,9 +70,9 @@ PackSizes Pack(const FileEnd& source, const FileEnd& target, const TransferOptio
 
 // Unpacks the packed source into the target, with the same steps, checks and outcomes as Pack
 // (the terminal refusal aside: unpacked data is what a terminal shows). An empty packed source
-// fails with 100; one of odd length fails with 100 as well, after every whole pair was expanded:
-// either way the target's name holds what it held before. An observer's progress counts bytes of
-// the packed source.
+// fails with 100 (unless emptySourceIsEmpty, which unpacks it to an empty target); one of odd
+// length fails with 100 as well, after every whole pair was expanded: either way the target's name
+// holds what it held before. An observer's progress counts bytes of the packed source.
 void Unpack(const FileEnd& source, const FileEnd& target, const TransferOptions& options);
 
 // Pack and Unpack between two named files, replacing an existing target, as the packer window does.
