@@ -34,7 +34,10 @@ std::string TemporaryBeside(const std::string& path)
 {
     static thread_local std::mt19937 random{std::random_device{}()};
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = "." + BaseOf(path).substr(0, 200) + ".";
+    // Appended piece by piece: GCC 12 warns of an overlap (-Wrestrict) that "." + ... cannot have.
+    std::string name(1, '.');
+    name.append(BaseOf(path), 0, 200);
+    name += '.';
     for (int i = 0; i < 6; ++i) {
         name += kLetters[random() % (sizeof kLetters - 1)];
     }
