@@ -1,9 +1,9 @@
 # Debian's hardening for every target: the stack protector, stack clash protection, control-flow
 # protection, fortified C library calls, full RELRO (BIND_NOW) and position-independent programs.
 # The flags come from dpkg-buildflags (hardening=+all) where it is present, less its optimisation
-# and debug flags, which the build type owns; whatever of the list below it does not give (Debian
-# 12's dpkg knows neither stack clash nor control-flow protection) is added here, as it is on a
-# machine without dpkg.
+# and debug flags, which the build type owns, and its reproducible-build flags (the file prefix map,
+# -Wdate-time); whatever of the list below it does not give (Debian 12's dpkg knows neither stack
+# clash nor control-flow protection) is added here, as it is on a machine without dpkg.
 #
 # _FORTIFY_SOURCE is left out of sanitizer and fuzzer builds (the sanitizers intercept the same
 # calls that fortification replaces) and out of builds without optimisation, where the C library
@@ -18,7 +18,7 @@ set(hardening_link_flags -Wl,-z,relro -Wl,-z,now)
 
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(DPKG_BUILDFLAGS)
-  # dpkg-buildflags --get KIND, less what the build type owns.
+  # dpkg-buildflags --get KIND, less what the build type owns and the reproducible-build flags.
   function(debian_flags kind out)
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}

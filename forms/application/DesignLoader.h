@@ -18,7 +18,8 @@
 // malformed design.
 // A control with pixel measures of its own (a grid's cells) declares
 // Q_INVOKABLE void ChangeScale(int numerator, int denominator), which the loader calls with the
-// form's scale after the control's design settings are applied.
+// form's scale when the form scales (its text height is not the design's 13 pixels), after the
+// control's design settings are applied.
 
 #include "FormScale.h"
 

@@ -112,6 +112,10 @@ class Program:
     def find_all(self, predicate):
         return pyatspi.findAllDescendants(self.app, predicate)
 
+    def control(self, role, name):
+        """The program's control of the role and name, once it shows."""
+        return self.find(name, lambda o: o.getRole() == role and o.name == name)
+
     def __enter__(self):
         return self
 
@@ -247,8 +251,7 @@ def check_packer(path):
               f"runpack: the labels are named {names[pyatspi.ROLE_LABEL]}")
 
         # Packing with no names fails: the error box comes up as an alert that carries its text.
-        pack = program.find("Komprimovat",
-                            lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "Komprimovat")
+        pack = program.control(pyatspi.ROLE_PUSH_BUTTON, "Komprimovat")
         if ON_WAYLAND:
             not_on_wayland("runpack: Komprimovat pressed through AT-SPI, not clicked (a client neither moves the "
                            "pointer nor knows where the compositor put its window)")
@@ -290,13 +293,10 @@ def check_late_press(path, slowio):
         env = dict(PROGRAM_ENV, LD_PRELOAD=slowio, SLOWIO_FILE=packed, SLOWIO_FAIL_WRITE="1",
                    SLOWIO_FAIL_DELAY_MS="20", SLOWIO_READY=ready)
         with Program(path, env) as program:
-            def control(role, name):
-                return program.find(name, lambda o: o.getRole() == role and o.name == name)
-
-            control(pyatspi.ROLE_TEXT, "Rozbalený soubor").queryEditableText().setTextContents(plain)
-            control(pyatspi.ROLE_TEXT, "Sbalený soubor").queryEditableText().setTextContents(packed)
-            unpack = control(pyatspi.ROLE_PUSH_BUTTON, "Dekomprimovat").queryAction()
-            control(pyatspi.ROLE_PUSH_BUTTON, "Komprimovat").queryAction().doAction(0)
+            program.control(pyatspi.ROLE_TEXT, "Rozbalený soubor").queryEditableText().setTextContents(plain)
+            program.control(pyatspi.ROLE_TEXT, "Sbalený soubor").queryEditableText().setTextContents(packed)
+            unpack = program.control(pyatspi.ROLE_PUSH_BUTTON, "Dekomprimovat").queryAction()
+            program.control(pyatspi.ROLE_PUSH_BUTTON, "Komprimovat").queryAction().doAction(0)
             deadline = time.monotonic() + WAIT_SECONDS
             while not os.path.exists(ready):
                 check(time.monotonic() < deadline, f"runpack: the pack's write did not begin within {WAIT_SECONDS} s")
@@ -342,17 +342,14 @@ def check_names_kept_during_work(path, slowio):
         env = dict(PROGRAM_ENV, LD_PRELOAD=slowio, SLOWIO_FILE=packed, SLOWIO_FAIL_WRITE="1",
                    SLOWIO_FAIL_DELAY_MS="1500", SLOWIO_READY=ready)
         with Program(path, env) as program:
-            source = program.find("Rozbalený soubor", lambda o: o.getRole() == pyatspi.ROLE_TEXT
-                                  and o.name == "Rozbalený soubor")
-            target = program.find("Sbalený soubor", lambda o: o.getRole() == pyatspi.ROLE_TEXT
-                                  and o.name == "Sbalený soubor")
+            source = program.control(pyatspi.ROLE_TEXT, "Rozbalený soubor")
+            target = program.control(pyatspi.ROLE_TEXT, "Sbalený soubor")
 
             def text_of(edit):
                 return edit.queryText().getText(0, -1)
             source.queryEditableText().setTextContents(plain)
             target.queryEditableText().setTextContents(packed)
-            program.find("Komprimovat", lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                         and o.name == "Komprimovat").queryAction().doAction(0)
+            program.control(pyatspi.ROLE_PUSH_BUTTON, "Komprimovat").queryAction().doAction(0)
             wait_for("runpack: the pack's stalled write", lambda: os.path.exists(ready))
             progress = program.find("progress window", lambda o: o.getRole() == pyatspi.ROLE_DIALOG)
             check(progress.name == "Komprese dat", f"runpack: the progress window is named {progress.name!r}")

@@ -77,6 +77,11 @@ wait_for_edit() {  # wait_for_edit X Y EXPECTED
   fail "edit at $1,$2 shows '$seen', expected '$3'"
 }
 
+# main_window: the packer's window (in $window), once the program just started shows it.
+main_window() {
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+  [ -n "$window" ] || fail "no window 'Komprese dat'"
+}
 quit_with_konec() {  # "Konec" ends the program, with status 0
   click $BUTTON3
   timeout 15 tail --pid="$pid" -f /dev/null || fail "runpack still runs after Konec"
@@ -91,8 +96,7 @@ printf 'AAAA' > plain.bin
 
 "$program" &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
-[ -n "$window" ] || fail "no window 'Komprese dat'"
+main_window
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "runpack window $window at $X,$Y size ${WIDTH}x$HEIGHT"
 
@@ -156,7 +160,7 @@ quit_with_konec
 # and the window goes on: a small file packs afterwards.
 (ulimit -f 100 && exec "$program") &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+main_window
 type_into $EDIT_ROZBALENY random.bin
 type_into $EDIT_SBALENY limited.rle
 click $BUTTON1
@@ -182,7 +186,7 @@ exec 3<>slow.fifo # held open here, so the source never ends
 printf 'aaaa' >&3
 "$program" &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+main_window
 type_into $EDIT_ROZBALENY slow.fifo
 type_into $EDIT_SBALENY slow.rle
 click $BUTTON1
@@ -215,7 +219,7 @@ pid=
 # Without the script's end of the pipe, so that closing it here ends the source.
 (trap '' HUP INT && exec "$program" 3>&-) &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+main_window
 type_into $EDIT_ROZBALENY slow.fifo
 type_into $EDIT_SBALENY ignored.rle
 click $BUTTON1
@@ -236,7 +240,7 @@ quit_with_konec
 start_packing_stalled() {
   "$program" 3>&- &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Komprese dat$' | head -n 1) || fail "no window 'Komprese dat'"
+  main_window
   type_into $EDIT_ROZBALENY slow.fifo
   type_into $EDIT_SBALENY "$1"
   click $BUTTON1

@@ -2,6 +2,7 @@
 #include "Bytes.h"
 #include "Codec.h"
 #include "DesignLoader.h"
+#include "ErrorBox.h"
 #include "ExposedWatcher.h"
 #include "FileDialogDriver.h"
 #include "Files.h"
@@ -9,7 +10,6 @@
 #include "ModalWatcher.h"
 #include "OwnConfigFolder.h"
 #include "PressKeys.h"
-#include "ProgramTitle.h"
 #include "Scaled.h"
 #include "ScratchDir.h"
 #include "TApplication.h"
@@ -551,7 +551,7 @@ void TestPackerWindow::failedPackingShowsErrorBoxAndLeavesRatio()
 
     QVERIFY(watcher.Seen());
     QCOMPARE(text, message);
-    QCOMPARE(title, ProgramTitle(QCoreApplication::applicationFilePath(), QLocale::system()));
+    QCOMPARE(title, ErrorBoxTitle());
     QCOMPARE(title, QStringLiteral("tst_runpackwindow"));
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(!formEnabled);
