@@ -82,20 +82,13 @@ std::optional<int> GridAxis::IndexAt(int pos, int first) const
     if (pos < 0) {
         return std::nullopt;
     }
-    int end = 0;
-    for (int index = 0; index < fixed_; ++index) {
-        end += Pitch();
-        if (pos < end) {
-            return index;
-        }
+    // The labels, then the indexes in view from first on, each a pitch long.
+    const int inView = pos / Pitch();
+    if (inView < fixed_) {
+        return inView;
     }
-    for (int index = std::max(first, fixed_); index < count_; ++index) {
-        end += Pitch();
-        if (pos < end) {
-            return index;
-        }
-    }
-    return std::nullopt;
+    const int index = std::max(first, fixed_) + inView - fixed_;
+    return index < count_ ? std::optional(index) : std::nullopt;
 }
 
 std::vector<int> GridAxis::IndexesOver(int from, int to, int first) const
@@ -132,14 +125,8 @@ int GridAxis::WholeInView(int extent, int) const
 GridAxis::ScrollRange GridAxis::Range(int extent, int first) const
 {
     // The last value shows the last index whole at the far edge, or alone when even it does not fit.
-    int last = count_ - 1;
-    int room = extent - FixedExtent() - Pitch();
-    while (last > fixed_ && room - Pitch() >= 0) {
-        --last;
-        room -= Pitch();
-    }
-    const int minimum = std::min(fixed_, count_ - 1);
-    return {minimum, std::max(minimum, last), WholeInView(extent, first)};
+    const int page = WholeInView(extent, first);
+    return {fixed_, std::max(fixed_, count_ - page), page};
 }
 
 int GridAxis::FirstToShow(int index, int first, int extent) const
@@ -151,10 +138,7 @@ int GridAxis::FirstToShow(int index, int first, int extent) const
     if (index < first) {
         return index;
     }
-    while (first < index && first + WholeInView(extent, first) <= index) {
-        ++first;
-    }
-    return first;
+    return std::max(first, index - WholeInView(extent, first) + 1);
 }
 
 GridAxis::DragStep GridAxis::DragTo(int pos, int first, int extent) const
