@@ -116,16 +116,16 @@ std::vector<int> GridAxis::IndexesOver(int from, int to, int first) const
     return indexes;
 }
 
-int GridAxis::WholeInView(int extent, int) const
+int GridAxis::WholeInView(int extent) const
 {
     // All indexes alike: as many fit from any first one, and a page is as long whatever the content.
     return std::max(1, (extent - FixedExtent()) / Pitch());
 }
 
-GridAxis::ScrollRange GridAxis::Range(int extent, int first) const
+GridAxis::ScrollRange GridAxis::Range(int extent) const
 {
     // The last value shows the last index whole at the far edge, or alone when even it does not fit.
-    const int page = WholeInView(extent, first);
+    const int page = WholeInView(extent);
     return {fixed_, std::max(fixed_, count_ - page), page};
 }
 
@@ -138,13 +138,13 @@ int GridAxis::FirstToShow(int index, int first, int extent) const
     if (index < first) {
         return index;
     }
-    return std::max(first, index - WholeInView(extent, first) + 1);
+    return std::max(first, index - WholeInView(extent) + 1);
 }
 
 GridAxis::DragStep GridAxis::DragTo(int pos, int first, int extent) const
 {
     first = std::clamp(first, fixed_, count_ - 1);
-    const int lastWhole = std::min(count_ - 1, first + WholeInView(extent, first) - 1);
+    const int lastWhole = std::min(count_ - 1, first + WholeInView(extent) - 1);
     if (pos < FixedExtent()) {
         return {first, first > fixed_ ? -1 : 0};
     }

@@ -464,8 +464,8 @@ void TStringGrid::UpdateScrollBars()
         bar->setPageStep(range.page);
         bar->setSingleStep(1);
     };
-    update(horizontalScrollBar(), columns_.Range(viewport()->width(), LeftCol()));
-    update(verticalScrollBar(), rows_.Range(viewport()->height(), TopRow()));
+    update(horizontalScrollBar(), columns_.Range(viewport()->width()));
+    update(verticalScrollBar(), rows_.Range(viewport()->height()));
 }
 
 void TStringGrid::DragTo(QPoint viewportPos)
@@ -636,7 +636,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         // The view and the current cell move by the same page, so the cell keeps its place on screen.
-        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * rows_.WholeInView(viewport()->height(), TopRow());
+        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * rows_.WholeInView(viewport()->height());
         verticalScrollBar()->setValue(TopRow() + page);
         target.ry() += page;
         break;

@@ -138,22 +138,20 @@ void TestGridAxis::indexesOver()
 
 void TestGridAxis::wholeInView_data()
 {
-    QTest::addColumn<int>("first");
     QTest::addColumn<int>("extent");
     QTest::addColumn<int>("whole");
-    QTest::newRow("exactly five") << 1 << 60 << 5;
-    QTest::newRow("one pixel short of five") << 1 << 59 << 4;
-    QTest::newRow("smaller than the labels: still one") << 1 << 5 << 1;
-    QTest::newRow("past the last index at the default size") << 1 << 200 << 19;
-    QTest::newRow("scrolled: past the last at the default size") << 3 << 60 << 5;
+    QTest::newRow("exactly five") << 60 << 5;
+    QTest::newRow("one pixel short of five") << 59 << 4;
+    QTest::newRow("smaller than the labels: still one") << 5 << 1;
+    QTest::newRow("past the last index at the default size") << 200 << 19;
+    QTest::newRow("scrolled: as many, whatever the first index in view") << 60 << 5;
 }
 
 void TestGridAxis::wholeInView()
 {
-    QFETCH(int, first);
     QFETCH(int, extent);
     QFETCH(int, whole);
-    QCOMPARE(Even().WholeInView(extent, first), whole);
+    QCOMPARE(Even().WholeInView(extent), whole);
 }
 
 void TestGridAxis::scrollRange_data()
@@ -173,7 +171,7 @@ void TestGridAxis::scrollRange()
     QFETCH(int, minimum);
     QFETCH(int, maximum);
     QFETCH(int, page);
-    const GridAxis::ScrollRange range = Even().Range(extent, 1);
+    const GridAxis::ScrollRange range = Even().Range(extent);
     QCOMPARE(range.minimum, minimum);
     QCOMPARE(range.maximum, maximum);
     QCOMPARE(range.page, page);

@@ -48,9 +48,10 @@ public:
     std::optional<int> IndexAt(int pos, int first) const;
     // The indexes in view, in view order, whose pixels meet the span from `from` to `to` (inclusive).
     std::vector<int> IndexesOver(int from, int to, int first) const;
-    // How many scrollable indexes from first fit whole in a view of extent pixels; at least 1.
-    int WholeInView(int extent, int first) const;
-    ScrollRange Range(int extent, int first) const;
+    // How many scrollable indexes fit whole in a view of extent pixels, from whichever first one;
+    // at least 1.
+    int WholeInView(int extent) const;
+    ScrollRange Range(int extent) const;
     // The first index in view that shows index whole with the view moved as little as it can be;
     // labels are always in view.
     int FirstToShow(int index, int first, int extent) const;
