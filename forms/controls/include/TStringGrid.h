@@ -154,13 +154,14 @@ public:
     // The selected cells, current cell included: left/right are columns, top/bottom rows.
     QRect Selection() const;
     // What Ctrl+C (or Ctrl+Insert) puts on the clipboard: the selected cells' text as the grid
-    // draws it (CellText), in reading order, a line feed between rows, each control code as its
-    // picture (WithControlPictures) so that the rows and columns stay intact.
+    // draws it (CellText), in reading order, a line feed between rows, each C0 control and DEL as
+    // its picture and each C1 control as U+FFFD (WithControlPictures), so that the rows and
+    // columns stay intact.
     QString SelectedText() const;
     // Puts SelectedText on the clipboard, as Ctrl+C does.
     void CopySelection() const;
     // Puts a cell's text (or any text of one line) on the clipboard the way the grid copies its
-    // cells: each control code as its picture (WithControlPictures).
+    // cells: each C0 control and DEL as its picture, each C1 control as U+FFFD (WithControlPictures).
     static void CopyText(const QString& text);
     // The first ordinary column and row in view.
     int LeftCol() const;
