@@ -21,14 +21,14 @@ int ScaledSize(int pixels, int numerator, int denominator)
 
 } // namespace
 
-GridAxis::GridAxis(int count, int fixed, int defaultSize)
+GridAxis::GridAxis(int count, int fixed, int size)
     : count_(1)
     , fixed_(0)
-    , defaultSize_(1)
+    , size_(1)
 {
     SetCount(count);
     SetFixed(fixed);
-    SetDefaultSize(defaultSize);
+    SetSize(size);
 }
 
 int GridAxis::FixedExtent() const
@@ -53,10 +53,10 @@ void GridAxis::SetFixed(int count)
     fixed_ = count;
 }
 
-void GridAxis::SetDefaultSize(int pixels)
+void GridAxis::SetSize(int pixels)
 {
     CheckSize(pixels);
-    defaultSize_ = pixels;
+    size_ = pixels;
 }
 
 void GridAxis::Scale(int numerator, int denominator)
@@ -64,7 +64,7 @@ void GridAxis::Scale(int numerator, int denominator)
     if (numerator <= 0 || denominator <= 0) {
         throw std::invalid_argument("GridAxis: a scale must be a positive fraction");
     }
-    defaultSize_ = ScaledSize(defaultSize_, numerator, denominator);
+    size_ = ScaledSize(size_, numerator, denominator);
 }
 
 std::optional<int> GridAxis::Position(int index, int first) const

@@ -146,13 +146,13 @@ void TStringGrid::SetFixedRows(int count)
 
 void TStringGrid::SetDefaultColWidth(int pixels)
 {
-    columns_.SetDefaultSize(pixels);
+    columns_.SetSize(pixels);
     StructureChanged(false);
 }
 
 void TStringGrid::SetDefaultRowHeight(int pixels)
 {
-    rows_.SetDefaultSize(pixels);
+    rows_.SetSize(pixels);
     StructureChanged(false);
 }
 
@@ -263,7 +263,7 @@ QRect TStringGrid::CellRect(int col, int row) const
     if (!left || !top) {
         return {};
     }
-    return QRect(*left, *top, columns_.DefaultSize(), rows_.DefaultSize());
+    return QRect(*left, *top, columns_.Size(), rows_.Size());
 }
 
 std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const

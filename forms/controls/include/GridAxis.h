@@ -22,12 +22,12 @@ public:
         int page = 1;
     };
 
-    GridAxis(int count, int fixed, int defaultSize);
+    GridAxis(int count, int fixed, int size);
 
     int Count() const { return count_; }
     int Fixed() const { return fixed_; }
     // The size of every index, the grid line after it left out.
-    int DefaultSize() const { return defaultSize_; }
+    int Size() const { return size_; }
     // The pixels of the labels, their lines included.
     int FixedExtent() const;
 
@@ -36,7 +36,7 @@ public:
     // 0 <= count < Count(), else std::invalid_argument.
     void SetFixed(int count);
     // Pixels, at least 1, else std::invalid_argument.
-    void SetDefaultSize(int pixels);
+    void SetSize(int pixels);
     // The size grows by numerator / denominator together with the line after it, which stays one
     // pixel, so that many cells keep their total in proportion. Both positive, else std::invalid_argument.
     void Scale(int numerator, int denominator);
@@ -60,9 +60,9 @@ public:
     DragStep DragTo(int pos, int first, int extent) const;
 
 private:
-    int Pitch() const { return defaultSize_ + 1; }
+    int Pitch() const { return size_ + 1; }
 
     int count_;
     int fixed_;
-    int defaultSize_;
+    int size_;
 };

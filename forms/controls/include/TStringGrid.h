@@ -82,8 +82,8 @@ public:
     int RowCount() const { return rows_.Count(); }
     int FixedCols() const { return columns_.Fixed(); }
     int FixedRows() const { return rows_.Fixed(); }
-    int DefaultColWidth() const { return columns_.DefaultSize(); }
-    int DefaultRowHeight() const { return rows_.DefaultSize(); }
+    int DefaultColWidth() const { return columns_.Size(); }
+    int DefaultRowHeight() const { return rows_.Size(); }
     Bars ScrollBars() const { return bars_; }
     Border BorderStyle() const { return border_; }
     OptionFlags Options() const { return options_; }
