@@ -276,6 +276,12 @@ std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
     return QPoint(*col, *row);
 }
 
+bool TStringGrid::CellShows(int col, int row) const
+{
+    const QRect area = CellRect(col, row);
+    return isVisible() && !area.isNull() && viewport()->visibleRegion().intersects(area);
+}
+
 void TStringGrid::ChangeScale(int numerator, int denominator)
 {
     if (numerator <= 0 || denominator <= 0) {
@@ -686,11 +692,11 @@ void TStringGrid::ShowCurrentToolTip()
     // Only at a cell that shows: one out of the window where a form is cut smaller than its design
     // would have its tooltip float away from the window.
     const QString tip = CellToolTip(current_.x(), current_.y());
-    const QRect area = CellRect(current_.x(), current_.y());
-    if (tip.isEmpty() || area.isNull() || !viewport()->visibleRegion().intersects(area)) {
+    if (tip.isEmpty() || !CellShows(current_.x(), current_.y())) {
         QToolTip::hideText();
         return;
     }
+    const QRect area = CellRect(current_.x(), current_.y());
     // Below the cell, tied to it, as if the mouse rested there.
     QToolTip::showText(viewport()->mapToGlobal(area.bottomLeft()), tip, viewport(), area);
 }

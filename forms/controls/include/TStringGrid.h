@@ -138,6 +138,9 @@ public:
     // CellAt gives the cell whose area (its lines included) holds the point, if any.
     QRect CellRect(int col, int row) const;
     std::optional<QPoint> CellAt(QPoint viewportPos) const;
+    // Whether any of the cell shows in the window: neither scrolled out of the grid's view nor out
+    // of the form's own view where the window is cut smaller than its design.
+    bool CellShows(int col, int row) const;
 
     // What a form does at another resolution: scales the grid's own pixel measures by
     // numerator / denominator (both positive, else std::invalid_argument). Each cell scales
@@ -209,7 +212,7 @@ private:
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();
     // The current cell's tooltip shown at the cell, so that a keyboard user sees it too; none
-    // where the cell does not show.
+    // where the cell does not show (CellShows).
     void ShowCurrentToolTip();
     // The menu key's way: at the current cell, brought into view first.
     void OpenContextMenuAtCurrentCell();
