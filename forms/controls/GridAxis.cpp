@@ -21,14 +21,14 @@ int ScaledSize(int pixels, int numerator, int denominator)
 
 } // namespace
 
-GridAxis::GridAxis(int count, int fixed, int defaultSize)
+GridAxis::GridAxis(int count, int fixed, int size)
     : count_(1)
     , fixed_(0)
-    , defaultSize_(1)
+    , size_(1)
 {
     SetCount(count);
     SetFixed(fixed);
-    SetDefaultSize(defaultSize);
+    SetSize(size);
 }
 
 int GridAxis::FixedExtent() const
@@ -53,10 +53,10 @@ void GridAxis::SetFixed(int count)
     fixed_ = count;
 }
 
-void GridAxis::SetDefaultSize(int pixels)
+void GridAxis::SetSize(int pixels)
 {
     CheckSize(pixels);
-    defaultSize_ = pixels;
+    size_ = pixels;
 }
 
 void GridAxis::Scale(int numerator, int denominator)
@@ -64,7 +64,7 @@ void GridAxis::Scale(int numerator, int denominator)
     if (numerator <= 0 || denominator <= 0) {
         throw std::invalid_argument("GridAxis: a scale must be a positive fraction");
     }
-    defaultSize_ = ScaledSize(defaultSize_, numerator, denominator);
+    size_ = ScaledSize(size_, numerator, denominator);
 }
 
 std::optional<int> GridAxis::Position(int index, int first) const
@@ -82,20 +82,13 @@ std::optional<int> GridAxis::IndexAt(int pos, int first) const
     if (pos < 0) {
         return std::nullopt;
     }
-    int end = 0;
-    for (int index = 0; index < fixed_; ++index) {
-        end += Pitch();
-        if (pos < end) {
-            return index;
-        }
+    // The labels, then the indexes in view from first on, each a pitch long.
+    const int inView = pos / Pitch();
+    if (inView < fixed_) {
+        return inView;
     }
-    for (int index = std::max(first, fixed_); index < count_; ++index) {
-        end += Pitch();
-        if (pos < end) {
-            return index;
-        }
-    }
-    return std::nullopt;
+    const int index = std::max(first, fixed_) + inView - fixed_;
+    return index < count_ ? std::optional(index) : std::nullopt;
 }
 
 std::vector<int> GridAxis::IndexesOver(int from, int to, int first) const
@@ -123,23 +116,17 @@ std::vector<int> GridAxis::IndexesOver(int from, int to, int first) const
     return indexes;
 }
 
-int GridAxis::WholeInView(int extent, int) const
+int GridAxis::WholeInView(int extent) const
 {
     // All indexes alike: as many fit from any first one, and a page is as long whatever the content.
     return std::max(1, (extent - FixedExtent()) / Pitch());
 }
 
-GridAxis::ScrollRange GridAxis::Range(int extent, int first) const
+GridAxis::ScrollRange GridAxis::Range(int extent) const
 {
     // The last value shows the last index whole at the far edge, or alone when even it does not fit.
-    int last = count_ - 1;
-    int room = extent - FixedExtent() - Pitch();
-    while (last > fixed_ && room - Pitch() >= 0) {
-        --last;
-        room -= Pitch();
-    }
-    const int minimum = std::min(fixed_, count_ - 1);
-    return {minimum, std::max(minimum, last), WholeInView(extent, first)};
+    const int page = WholeInView(extent);
+    return {fixed_, std::max(fixed_, count_ - page), page};
 }
 
 int GridAxis::FirstToShow(int index, int first, int extent) const
@@ -151,16 +138,13 @@ int GridAxis::FirstToShow(int index, int first, int extent) const
     if (index < first) {
         return index;
     }
-    while (first < index && first + WholeInView(extent, first) <= index) {
-        ++first;
-    }
-    return first;
+    return std::max(first, index - WholeInView(extent) + 1);
 }
 
 GridAxis::DragStep GridAxis::DragTo(int pos, int first, int extent) const
 {
     first = std::clamp(first, fixed_, count_ - 1);
-    const int lastWhole = std::min(count_ - 1, first + WholeInView(extent, first) - 1);
+    const int lastWhole = std::min(count_ - 1, first + WholeInView(extent) - 1);
     if (pos < FixedExtent()) {
         return {first, first > fixed_ ? -1 : 0};
     }

@@ -146,13 +146,13 @@ void TStringGrid::SetFixedRows(int count)
 
 void TStringGrid::SetDefaultColWidth(int pixels)
 {
-    columns_.SetDefaultSize(pixels);
+    columns_.SetSize(pixels);
     StructureChanged(false);
 }
 
 void TStringGrid::SetDefaultRowHeight(int pixels)
 {
-    rows_.SetDefaultSize(pixels);
+    rows_.SetSize(pixels);
     StructureChanged(false);
 }
 
@@ -263,7 +263,7 @@ QRect TStringGrid::CellRect(int col, int row) const
     if (!left || !top) {
         return {};
     }
-    return QRect(*left, *top, columns_.DefaultSize(), rows_.DefaultSize());
+    return QRect(*left, *top, columns_.Size(), rows_.Size());
 }
 
 std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
@@ -274,6 +274,12 @@ std::optional<QPoint> TStringGrid::CellAt(QPoint viewportPos) const
         return std::nullopt;
     }
     return QPoint(*col, *row);
+}
+
+bool TStringGrid::CellShows(int col, int row) const
+{
+    const QRect area = CellRect(col, row);
+    return isVisible() && !area.isNull() && viewport()->visibleRegion().intersects(area);
 }
 
 void TStringGrid::ChangeScale(int numerator, int denominator)
@@ -464,8 +470,8 @@ void TStringGrid::UpdateScrollBars()
         bar->setPageStep(range.page);
         bar->setSingleStep(1);
     };
-    update(horizontalScrollBar(), columns_.Range(viewport()->width(), LeftCol()));
-    update(verticalScrollBar(), rows_.Range(viewport()->height(), TopRow()));
+    update(horizontalScrollBar(), columns_.Range(viewport()->width()));
+    update(verticalScrollBar(), rows_.Range(viewport()->height()));
 }
 
 void TStringGrid::DragTo(QPoint viewportPos)
@@ -636,7 +642,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         // The view and the current cell move by the same page, so the cell keeps its place on screen.
-        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * rows_.WholeInView(viewport()->height(), TopRow());
+        const int page = (event->key() == Qt::Key_PageUp ? -1 : 1) * rows_.WholeInView(viewport()->height());
         verticalScrollBar()->setValue(TopRow() + page);
         target.ry() += page;
         break;
@@ -686,11 +692,11 @@ void TStringGrid::ShowCurrentToolTip()
     // Only at a cell that shows: one out of the window where a form is cut smaller than its design
     // would have its tooltip float away from the window.
     const QString tip = CellToolTip(current_.x(), current_.y());
-    const QRect area = CellRect(current_.x(), current_.y());
-    if (tip.isEmpty() || area.isNull() || !viewport()->visibleRegion().intersects(area)) {
+    if (tip.isEmpty() || !CellShows(current_.x(), current_.y())) {
         QToolTip::hideText();
         return;
     }
+    const QRect area = CellRect(current_.x(), current_.y());
     // Below the cell, tied to it, as if the mouse rested there.
     QToolTip::showText(viewport()->mapToGlobal(area.bottomLeft()), tip, viewport(), area);
 }

@@ -115,10 +115,8 @@ QAccessible::State TStringGridAccessibleCell::state() const
         state.invalid = true;
         return state;
     }
-    // Showing only where the window shows it: a cell scrolled out of the grid's view, or out of
-    // the form's own view where the window is cut smaller than its design, is off screen.
-    const QRect area = grid_->CellRect(place_.x(), place_.y());
-    if (!grid_->isVisible() || area.isNull() || !grid_->viewport()->visibleRegion().intersects(area)) {
+    // Showing only where the window shows it.
+    if (!grid_->CellShows(place_.x(), place_.y())) {
         state.invisible = true;
         state.offscreen = true;
     }

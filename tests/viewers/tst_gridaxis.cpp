@@ -107,7 +107,7 @@ void TestGridAxis::everyIndexInViewIsHitWhereItIs()
                 continue;
             }
             QCOMPARE(OrNone(axis.IndexAt(*start, first)), index);
-            QCOMPARE(OrNone(axis.IndexAt(*start + axis.DefaultSize(), first)), index);
+            QCOMPARE(OrNone(axis.IndexAt(*start + axis.Size(), first)), index);
             QVERIFY(axis.IndexAt(*start - 1, first) != index);
         }
     }
@@ -138,22 +138,20 @@ void TestGridAxis::indexesOver()
 
 void TestGridAxis::wholeInView_data()
 {
-    QTest::addColumn<int>("first");
     QTest::addColumn<int>("extent");
     QTest::addColumn<int>("whole");
-    QTest::newRow("exactly five") << 1 << 60 << 5;
-    QTest::newRow("one pixel short of five") << 1 << 59 << 4;
-    QTest::newRow("smaller than the labels: still one") << 1 << 5 << 1;
-    QTest::newRow("past the last index at the default size") << 1 << 200 << 19;
-    QTest::newRow("scrolled: past the last at the default size") << 3 << 60 << 5;
+    QTest::newRow("exactly five") << 60 << 5;
+    QTest::newRow("one pixel short of five") << 59 << 4;
+    QTest::newRow("smaller than the labels: still one") << 5 << 1;
+    QTest::newRow("past the last index: as if there were more") << 200 << 19;
+    QTest::newRow("scrolled: as many, whatever the first index in view") << 60 << 5;
 }
 
 void TestGridAxis::wholeInView()
 {
-    QFETCH(int, first);
     QFETCH(int, extent);
     QFETCH(int, whole);
-    QCOMPARE(Even().WholeInView(extent, first), whole);
+    QCOMPARE(Even().WholeInView(extent), whole);
 }
 
 void TestGridAxis::scrollRange_data()
@@ -173,7 +171,7 @@ void TestGridAxis::scrollRange()
     QFETCH(int, minimum);
     QFETCH(int, maximum);
     QFETCH(int, page);
-    const GridAxis::ScrollRange range = Even().Range(extent, 1);
+    const GridAxis::ScrollRange range = Even().Range(extent);
     QCOMPARE(range.minimum, minimum);
     QCOMPARE(range.maximum, maximum);
     QCOMPARE(range.page, page);
@@ -248,7 +246,7 @@ void TestGridAxis::scaleKeepsLinesOnePixel()
     QFETCH(int, scaled);
     GridAxis axis(3, 1, size);
     axis.Scale(numerator, denominator);
-    QCOMPARE(axis.DefaultSize(), scaled);
+    QCOMPARE(axis.Size(), scaled);
 }
 
 void TestGridAxis::countChangesTakeLabelsAway()
@@ -266,7 +264,7 @@ void TestGridAxis::refusesWhatCannotBe_data()
     QTest::newRow("no indexes") << std::function<void(GridAxis&)>([](GridAxis& a) { a.SetCount(0); });
     QTest::newRow("labels only") << std::function<void(GridAxis&)>([](GridAxis& a) { a.SetFixed(6); });
     QTest::newRow("negative labels") << std::function<void(GridAxis&)>([](GridAxis& a) { a.SetFixed(-1); });
-    QTest::newRow("empty default") << std::function<void(GridAxis&)>([](GridAxis& a) { a.SetDefaultSize(0); });
+    QTest::newRow("an empty size") << std::function<void(GridAxis&)>([](GridAxis& a) { a.SetSize(0); });
     QTest::newRow("zero scale") << std::function<void(GridAxis&)>([](GridAxis& a) { a.Scale(0, 1); });
 }
 
@@ -277,7 +275,7 @@ void TestGridAxis::refusesWhatCannotBe()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, change(axis));
     QCOMPARE(axis.Count(), 6);
     QCOMPARE(axis.Fixed(), 1);
-    QCOMPARE(axis.DefaultSize(), 9);
+    QCOMPARE(axis.Size(), 9);
 }
 
 QTEST_APPLESS_MAIN(TestGridAxis)

@@ -22,12 +22,12 @@ public:
         int page = 1;
     };
 
-    GridAxis(int count, int fixed, int defaultSize);
+    GridAxis(int count, int fixed, int size);
 
     int Count() const { return count_; }
     int Fixed() const { return fixed_; }
     // The size of every index, the grid line after it left out.
-    int DefaultSize() const { return defaultSize_; }
+    int Size() const { return size_; }
     // The pixels of the labels, their lines included.
     int FixedExtent() const;
 
@@ -36,7 +36,7 @@ public:
     // 0 <= count < Count(), else std::invalid_argument.
     void SetFixed(int count);
     // Pixels, at least 1, else std::invalid_argument.
-    void SetDefaultSize(int pixels);
+    void SetSize(int pixels);
     // The size grows by numerator / denominator together with the line after it, which stays one
     // pixel, so that many cells keep their total in proportion. Both positive, else std::invalid_argument.
     void Scale(int numerator, int denominator);
@@ -48,9 +48,10 @@ public:
     std::optional<int> IndexAt(int pos, int first) const;
     // The indexes in view, in view order, whose pixels meet the span from `from` to `to` (inclusive).
     std::vector<int> IndexesOver(int from, int to, int first) const;
-    // How many scrollable indexes from first fit whole in a view of extent pixels; at least 1.
-    int WholeInView(int extent, int first) const;
-    ScrollRange Range(int extent, int first) const;
+    // How many scrollable indexes fit whole in a view of extent pixels, from whichever first one;
+    // at least 1.
+    int WholeInView(int extent) const;
+    ScrollRange Range(int extent) const;
     // The first index in view that shows index whole with the view moved as little as it can be;
     // labels are always in view.
     int FirstToShow(int index, int first, int extent) const;
@@ -59,9 +60,9 @@ public:
     DragStep DragTo(int pos, int first, int extent) const;
 
 private:
-    int Pitch() const { return defaultSize_ + 1; }
+    int Pitch() const { return size_ + 1; }
 
     int count_;
     int fixed_;
-    int defaultSize_;
+    int size_;
 };

@@ -82,8 +82,8 @@ public:
     int RowCount() const { return rows_.Count(); }
     int FixedCols() const { return columns_.Fixed(); }
     int FixedRows() const { return rows_.Fixed(); }
-    int DefaultColWidth() const { return columns_.DefaultSize(); }
-    int DefaultRowHeight() const { return rows_.DefaultSize(); }
+    int DefaultColWidth() const { return columns_.Size(); }
+    int DefaultRowHeight() const { return rows_.Size(); }
     Bars ScrollBars() const { return bars_; }
     Border BorderStyle() const { return border_; }
     OptionFlags Options() const { return options_; }
@@ -138,6 +138,9 @@ public:
     // CellAt gives the cell whose area (its lines included) holds the point, if any.
     QRect CellRect(int col, int row) const;
     std::optional<QPoint> CellAt(QPoint viewportPos) const;
+    // Whether any of the cell shows in the window: neither scrolled out of the grid's view nor out
+    // of the form's own view where the window is cut smaller than its design.
+    bool CellShows(int col, int row) const;
 
     // What a form does at another resolution: scales the grid's own pixel measures by
     // numerator / denominator (both positive, else std::invalid_argument). Each cell scales
@@ -154,13 +157,14 @@ public:
     // The selected cells, current cell included: left/right are columns, top/bottom rows.
     QRect Selection() const;
     // What Ctrl+C (or Ctrl+Insert) puts on the clipboard: the selected cells' text as the grid
-    // draws it (CellText), in reading order, a line feed between rows, each control code as its
-    // picture (WithControlPictures) so that the rows and columns stay intact.
+    // draws it (CellText), in reading order, a line feed between rows, each C0 control and DEL as
+    // its picture and each C1 control as U+FFFD (WithControlPictures), so that the rows and
+    // columns stay intact.
     QString SelectedText() const;
     // Puts SelectedText on the clipboard, as Ctrl+C does.
     void CopySelection() const;
     // Puts a cell's text (or any text of one line) on the clipboard the way the grid copies its
-    // cells: each control code as its picture (WithControlPictures).
+    // cells: each C0 control and DEL as its picture, each C1 control as U+FFFD (WithControlPictures).
     static void CopyText(const QString& text);
     // The first ordinary column and row in view.
     int LeftCol() const;
@@ -208,7 +212,7 @@ private:
     void DragTo(QPoint viewportPos);
     void AutoScrollStep();
     // The current cell's tooltip shown at the cell, so that a keyboard user sees it too; none
-    // where the cell does not show.
+    // where the cell does not show (CellShows).
     void ShowCurrentToolTip();
     // The menu key's way: at the current cell, brought into view first.
     void OpenContextMenuAtCurrentCell();
