@@ -461,7 +461,7 @@ fi
 
 set -m
 # A stop that meets a failure ends as stopped: SIGTERM while a read or write waits and then fails
-# (disk full); a target the run created is removed, standard output is left as it is.
+# (disk full); a new target never gets its name, standard output is left as it is.
 # Each row: the shim's variables (TARGET: the target's name) | arguments | whether a target file
 # named TARGET is to be gone.
 while IFS='|' read -r vars args gone; do
