@@ -20,9 +20,9 @@
 class TargetFile final {
 public:
     // Opens the way to target, after the checks that come before any write, in this order: the
-    // same file as source (any spelling, hard or symbolic link, a descriptor), a kept file that
-    // exists (a regular file or a symbolic link under the name), a folder or a file that may not
-    // be written, packed data to a terminal (packing without options.packedToTerminal). The new
+    // same file as source (any spelling, hard or symbolic link, a descriptor), a folder, a kept
+    // file that exists (a regular file, or a symbolic link to one or to nothing), a file that may
+    // not be written, packed data to a terminal (packing without options.packedToTerminal). The new
     // file takes the source's permission bits under the umask; for a source that is no regular
     // file, read and write for all under the umask.
     TargetFile(const FileEnd& target, const CodecFile& source, const TransferOptions& options, bool packing);
