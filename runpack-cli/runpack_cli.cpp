@@ -298,12 +298,8 @@ std::string SizesText(std::int64_t packed, std::int64_t plain)
 }
 
 // Runs the work; returns the report line (without its end; none after unpacking), or raises.
-std::string Run(const Settings& settings, bool sourceIsStdin, bool targetIsStdout, ProgressLine& observer)
+std::string Run(const Settings& settings, const FileEnd& source, const FileEnd& target, ProgressLine& observer)
 {
-    const FileEnd source =
-        sourceIsStdin ? FileEnd::Descriptor(STDIN_FILENO, "standard input") : FileEnd::Named(settings.source);
-    const FileEnd target =
-        targetIsStdout ? FileEnd::Descriptor(STDOUT_FILENO, "standard output") : FileEnd::Named(settings.target);
     const TransferOptions options{
         .existing = settings.force ? ExistingTarget::Replace : ExistingTarget::Keep,
         .packedToTerminal = settings.force,
@@ -367,10 +363,14 @@ int main(int argc, char** argv)
         !settings.quiet &&
         settings.progress.value_or(::isatty(STDERR_FILENO) == 1 && !(targetIsStdout && ::isatty(STDOUT_FILENO) == 1));
     ProgressLine observer(progress);
+    const FileEnd source =
+        sourceIsStdin ? FileEnd::Descriptor(STDIN_FILENO, "standard input") : FileEnd::Named(settings.source);
+    const FileEnd target =
+        targetIsStdout ? FileEnd::Descriptor(STDOUT_FILENO, "standard output") : FileEnd::Named(settings.target);
     const StopSignals stopSignals(observer);
     std::string report;
     try {
-        report = Run(settings, sourceIsStdin, targetIsStdout, observer);
+        report = Run(settings, source, target, observer);
         observer.Close();
     } catch (const EStopped&) {
         observer.Close();
@@ -388,10 +388,9 @@ int main(int argc, char** argv)
     }
 
     if (settings.verbose) {
-        std::cerr << kProgram << ": " << (settings.pack ? "packed " : "unpacked ")
-                  << (sourceIsStdin ? std::string("standard input") : settings.source) << " (" << observer.Done()
-                  << " bytes read) into " << (targetIsStdout ? std::string("standard output") : settings.target)
-                  << " with the " << KernelLevelName(settings.level) << " loops\n";
+        std::cerr << kProgram << ": " << (settings.pack ? "packed " : "unpacked ") << source.name << " ("
+                  << observer.Done() << " bytes read) into " << target.name << " with the "
+                  << KernelLevelName(settings.level) << " loops\n";
     }
     if (settings.quiet || report.empty()) {
         return kOk;

@@ -44,8 +44,7 @@ StopSignals::StopSignals(StopFlag& flag)
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], nullptr, &previous_[i]);
-        caught_[i] = previous_[i].sa_handler != SIG_IGN;
-        if (caught_[i]) {
+        if (Caught(i)) {
             ::sigaction(kSignals[i], &action, nullptr);
         }
     }
@@ -54,7 +53,7 @@ StopSignals::StopSignals(StopFlag& flag)
 StopSignals::~StopSignals()
 {
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        if (caught_[i]) {
+        if (Caught(i)) {
             ::sigaction(kSignals[i], &previous_[i], nullptr);
         }
     }

@@ -47,8 +47,8 @@ struct PackSizes {
 //   - a missing source fails before the target is looked at (2 or 3);
 //   - source and target being one file (any spelling, hard or symbolic link, a descriptor of it;
 //     never a character device such as a terminal) fails before the target is opened (5);
-//   - with ExistingTarget::Keep, a regular file or a symbolic link (even one leading nowhere)
-//     under the target's name fails before anything is written, and so does one that appears
+//   - with ExistingTarget::Keep, a regular file under the target's name, or a symbolic link
+//     there to one or to nothing, fails before anything is written, and so does one that appears
 //     there while the work runs, when the link refuses it at the end (102);
 //   - an existing regular target that may not be written is refused as access denied (5);
 //   - without options.packedToTerminal, a target that is a terminal (by whatever name) fails

@@ -23,7 +23,7 @@ struct FileEnd {
 
 enum class ExistingTarget {
     Replace, // a regular file under the target's name is replaced once the new one is whole
-    Keep, // a regular file or a symbolic link (even one that leads nowhere) under it is refused
+    Keep, // a regular file under it, or a symbolic link to one or to nothing, is refused
 };
 
 struct TransferOptions {

@@ -23,13 +23,13 @@ std::size_t CheckedBlock(std::size_t block, std::size_t before)
 
 } // namespace
 
-BlockReader::BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer, std::int64_t sourceSize)
+BlockReader::BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer)
     : source_(source)
     , block_(CheckedBlock(block, kReadOffset))
     , buffer_(kReadOffset + block)
     , data_(buffer_.Data() + kReadOffset)
     , observer_(observer)
-    , sourceSize_(sourceSize)
+    , sourceSize_(source.Size())
 {}
 
 std::size_t BlockReader::Refill(std::size_t keep)

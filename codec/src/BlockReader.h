@@ -11,9 +11,9 @@ class BlockReader {
 public:
     // Every read asks the source for block bytes (block >= 1; a block so large that the byte kept
     // beyond it passes SIZE_MAX raises std::invalid_argument before anything is allocated).
-    // An observer, when given, is told the progress after each read and asked before each
-    // whether to stop (EStopped).
-    BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer = nullptr, std::int64_t sourceSize = -1);
+    // An observer, when given, is told the progress after each read, with the source's Size() as
+    // the total, and asked before each whether to stop (EStopped).
+    BlockReader(ByteSource& source, std::size_t block, WorkObserver* observer = nullptr);
 
     const std::uint8_t* Data() const { return data_; }
     std::size_t Size() const { return size_; }

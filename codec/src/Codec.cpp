@@ -4,8 +4,6 @@
 #include "CodecFile.h"
 #include "TargetFile.h"
 
-#include <optional>
-
 namespace {
 
 // The host's calls end a name at its first NUL, so such a name would open a different file.
@@ -46,14 +44,13 @@ StreamSizes Transfer(const FileEnd& sourceEnd, const FileEnd& targetEnd, const T
         if (observer != nullptr) {
             observer->Progress(0, source.Size());
         }
-        std::optional<TargetFile> target;
-        target.emplace(targetEnd, source, options, packing);
+        TargetFile target(targetEnd, source, options, packing);
         if (sourceEnd.IsNamed()) {
             source.AdviseSequential();
         }
         StreamSizes sizes{};
         try {
-            sizes = stream(source, target->Sink(), options.stream);
+            sizes = stream(source, target.Sink(), options.stream);
         } catch (const EInOutError& error) {
             // The core knows no files: what it raises of its own (an empty or odd input) is the source's.
             if (error.FileName().empty()) {
@@ -61,7 +58,7 @@ StreamSizes Transfer(const FileEnd& sourceEnd, const FileEnd& targetEnd, const T
             }
             throw;
         }
-        target->Finish();
+        target.Finish();
         source.Close();
         return sizes;
     } catch (const EInOutError&) {

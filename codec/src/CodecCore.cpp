@@ -17,7 +17,7 @@ template <typename Stream>
 StreamSizes Run(ByteSource& source, ByteSink& sink, const StreamOptions& options, Stream stream)
 {
     const KernelSet& kernels = KernelsFor(options.level);
-    BlockReader in(source, options.readBlock, options.observer, source.Size());
+    BlockReader in(source, options.readBlock, options.observer);
     BlockWriter out(sink, options.writeBlock, kKernelRoom);
     try {
         if (in.Refill(0) == 0) {

@@ -28,11 +28,12 @@ bool FolderOfNameExists(const std::string& name)
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int OpenRetrying(const std::string& name, int flags, mode_t mode)
+// Opens an existing file: the target is made in TargetFile, so nothing here creates one.
+int OpenRetrying(const std::string& name, int flags)
 {
     int fd;
     do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::open(name.c_str(), flags | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         RaiseHostError(errno, name);
@@ -123,10 +124,10 @@ CodecFile::CodecFile(int fd, const std::string& name, WorkObserver* observer, bo
 CodecFile CodecFile::OpenForReading(const std::string& name, WorkObserver* observer)
 {
     if (observer == nullptr) {
-        return CodecFile(OpenRetrying(name, O_RDONLY, 0), name, nullptr);
+        return CodecFile(OpenRetrying(name, O_RDONLY), name, nullptr);
     }
     // A blocking open of a pipe waits for a writer that may never come, beyond any stop.
-    CodecFile file(OpenRetrying(name, O_RDONLY | O_NONBLOCK, 0), name, observer);
+    CodecFile file(OpenRetrying(name, O_RDONLY | O_NONBLOCK), name, observer);
     if (file.regular_) {
         ClearNonBlocking(file.fd_);
     } else {

@@ -22,27 +22,22 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // ".NAME.XXXXXX" beside path: a dot name that users know as a temporary file. The name is shortened
 // so that the temporary fits wherever the name itself does.
 std::string TemporaryBeside(const std::string& path)
 {
     static thread_local std::mt19937 random{std::random_device{}()};
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string::size_type nameStart = path.rfind('/') + 1; // 0 when there is no folder part
     // Appended piece by piece: GCC 12 warns of an overlap (-Wrestrict) that "." + ... cannot have.
-    std::string name(1, '.');
-    name.append(BaseOf(path), 0, 200);
-    name += '.';
+    std::string temporary(path, 0, nameStart);
+    temporary += '.';
+    temporary.append(path, nameStart, 200);
+    temporary += '.';
     for (int i = 0; i < 6; ++i) {
-        name += kLetters[random() % (sizeof kLetters - 1)];
+        temporary += kLetters[random() % (sizeof kLetters - 1)];
     }
-    const std::string folder = FolderOf(path);
-    return path.find('/') == std::string::npos ? name : (folder == "/" ? "/" : folder + "/") + name;
+    return temporary;
 }
 
 // A missing folder, or a folder part that is a file, makes the name invalid.

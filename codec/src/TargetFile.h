@@ -1,10 +1,12 @@
 #pragma once
 // Where a file operation's output goes. A regular target is written into a file of no name in the
 // target's folder (O_TMPFILE), or where the file system has no such files into a temporary file
-// beside it with a dot name, and gets the target's name only once its last write and its close
-// succeeded: a kept file is the link refusing (EEXIST), a replaced one is one rename over it. So
-// the name holds the whole new file or what it held before, whatever ends the process, and a
-// replaced file's other names (hard links) keep the old content.
+// beside it with a dot name, and gets the target's name only once its last write succeeded: a
+// kept file is the link refusing (EEXIST), a replaced one is one rename over it. The rename comes
+// after the close; the link of a kept file of no name comes before it (a link goes through the
+// descriptor), and is taken back when the close fails. So the name holds the whole new file or
+// what it held before, whatever ends the process, and a replaced file's other names (hard links)
+// keep the old content.
 // Written in place: a target that is no regular file (a pipe, a device, a descriptor the caller
 // keeps), and an existing file in a folder where no file may be made, which a failure leaves cut
 // to length 0, as nothing else can make sure that no fragment passes for the whole.
@@ -18,9 +20,9 @@
 class TargetFile final {
 public:
     // Opens the way to target, after the checks that come before any write, in this order: the
-    // same file as source (any spelling, hard or symbolic link, a descriptor), a kept file that
-    // exists (a regular file or a symbolic link under the name), a folder or a file that may not
-    // be written, packed data to a terminal (packing without options.packedToTerminal). The new
+    // same file as source (any spelling, hard or symbolic link, a descriptor), a folder, a kept
+    // file that exists (a regular file, or a symbolic link to one or to nothing), a file that may
+    // not be written, packed data to a terminal (packing without options.packedToTerminal). The new
     // file takes the source's permission bits under the umask; for a source that is no regular
     // file, read and write for all under the umask.
     TargetFile(const FileEnd& target, const CodecFile& source, const TransferOptions& options, bool packing);
@@ -31,8 +33,9 @@ public:
     ~TargetFile();
 
     ByteSink& Sink() { return *file_; }
-    // After the last write: closes the file and gives it its name; raises as the close, the link
-    // or the rename fails (EInOutError 102 when a kept file appeared meanwhile).
+    // After the last write: closes the file and gives it its name, in the order told above; raises
+    // as the close, the link or the rename fails (EInOutError 102 when a kept file appeared
+    // meanwhile).
     void Finish();
 
 private:

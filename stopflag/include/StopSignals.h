@@ -25,6 +25,8 @@ public:
 private:
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+    // Whether kSignals[i] is caught here: all but one that was ignored before.
+    bool Caught(std::size_t i) const { return previous_[i].sa_handler != SIG_IGN; }
+
     struct sigaction previous_[std::size(kSignals)];
-    bool caught_[std::size(kSignals)] = {};
 };

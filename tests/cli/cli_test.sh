@@ -26,6 +26,13 @@ run() {
   "$cli" "$@" >out 2>err || status=$?
 }
 pairs() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+# signal_and_wait SIGNAL PID: sends the signal to a run in the background and waits for its end;
+# sets status.
+signal_and_wait() {
+  kill -s "$1" "$2"
+  status=0
+  wait "$2" || status=$?
+}
 # wait_for COMMAND...: until the condition holds, 10 s at most.
 wait_for() {
   local _
@@ -337,9 +344,7 @@ for signal in TERM INT HUP; do
   "$cli" --progress pack pipe stopped >/dev/null 2>err &
   pid=$!
   wait_for grep -q MiB err || fail "SIG$signal: the work never started"
-  kill -s "$signal" "$pid"
-  status=0
-  wait "$pid" || status=$?
+  signal_and_wait "$signal" "$pid"
   expected=$((128 + $(kill -l "$signal")))
   [ "$status" -eq "$expected" ] || fail "SIG$signal gave status $status, not $expected"
   [ ! -e stopped ] || fail "SIG$signal left the target"
@@ -363,9 +368,7 @@ for end in input output; do
   fi
   pid=$!
   wait_for grep -q MiB err || fail "stalled standard $end: the work never started"
-  kill -s TERM "$pid"
-  status=0
-  wait "$pid" || status=$?
+  signal_and_wait TERM "$pid"
   [ "$status" -eq 143 ] && grep -q "Stopped" err || fail "stalled standard $end: status $status, $(cat err)"
 done
 exec 4>&- 5>&-
@@ -461,7 +464,7 @@ fi
 
 set -m
 # A stop that meets a failure ends as stopped: SIGTERM while a read or write waits and then fails
-# (disk full); a target the run created is removed, standard output is left as it is.
+# (disk full); a new target never gets its name, standard output is left as it is.
 # Each row: the shim's variables (TARGET: the target's name) | arguments | whether a target file
 # named TARGET is to be gone.
 while IFS='|' read -r vars args gone; do
@@ -472,9 +475,7 @@ while IFS='|' read -r vars args gone; do
     "$cli" "${argv[@]}" >>out 2>err &
   pid=$!
   wait_for test -e ready || fail "'$vars $args': the failing call never came"
-  kill -s TERM "$pid"
-  status=0
-  wait "$pid" || status=$?
+  signal_and_wait TERM "$pid"
   [ "$status" -eq 143 ] || fail "'$vars $args': a stop that met a failure gave status $status: $(cat err)"
   grep -q "^runpack-cli: Stopped$" err || fail "'$vars $args': not said to be stopped: $(cat err)"
   if [ "$gone" = yes ]; then
@@ -493,9 +494,7 @@ LD_PRELOAD="$slowio" SLOWIO_FILE="$work/other-name" SLOWIO_BPS=1048576 SLOWIO_RE
   SLOWIO_FAIL_WRITE=4 SLOWIO_FAIL_DELAY_MS=5000 "$cli" -f pack "$work/random" "$work/other-name" >/dev/null 2>err &
 pid=$!
 wait_for test -e ready || fail "hard link: the packing never reached its fourth write"
-kill -s TERM "$pid"
-status=0
-wait "$pid" || status=$?
+signal_and_wait TERM "$pid"
 [ "$status" -eq 143 ] || fail "hard link: status $status, not 143"
 [ "$(cat linked).$(cat other-name)" = precious.precious ] || fail "hard link: the names hold $(stat -c %s linked other-name) bytes"
 set +m
@@ -525,9 +524,7 @@ env LD_PRELOAD="$slowio" SLOWIO_NO_TMPFILE=1 SLOWIO_FILE="$work/slow-target" SLO
   SLOWIO_FAIL_WRITE=2 SLOWIO_FAIL_DELAY_MS=5000 "$cli" -q pack "$work/random" "$work/slow-target" 2>err &
 pid=$!
 wait_for test -e ready || fail "without files of no name: the second write never came"
-kill -s TERM "$pid"
-status=0
-wait "$pid" || status=$?
+signal_and_wait TERM "$pid"
 set +m
 [ "$status" -eq 143 ] || fail "without files of no name, a stop gave status $status: $(cat err)"
 [ "$(ls -A | LC_ALL=C sort)" = "$(printf '%s\n' $entries fresh ready | LC_ALL=C sort)" ] || fail "a stop left $(ls -A)"

@@ -1,5 +1,4 @@
 #include "RatioText.h"
-#include "Codec.h"
 #include "SameBytes.h"
 
 #include <gtest/gtest.h>
