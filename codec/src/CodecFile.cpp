@@ -272,7 +272,7 @@ void CodecFile::Write(const std::uint8_t* data, std::size_t size)
             RaiseHostError(errno, name_);
         }
         if (put == 0) {
-            throw EInOutError::DiskFull(); // nothing stored and no reason given
+            throw EInOutError::DiskFull().About(name_); // nothing stored and no reason given
         }
         data += put;
         size -= static_cast<std::size_t>(put);

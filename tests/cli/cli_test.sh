@@ -462,6 +462,14 @@ if [ -z "$slowio" ]; then
   exit 0
 fi
 
+# A write that stores nothing and gives no reason is a full disk, said of the target.
+rm -f "$work/t"
+status=0
+env LD_PRELOAD="$slowio" SLOWIO_FILE="$work/t" SLOWIO_FAIL_WRITE=1 SLOWIO_ERRNO=0 "$cli" -q pack "$work/random" "$work/t" \
+  2>err || status=$?
+[ "$status" -eq 1 ] && grep -q "^runpack-cli: $work/t: Disk full" err || fail "a write that stored nothing: status $status, $(cat err)"
+[ ! -e "$work/t" ] || fail "a write that stored nothing left the target"
+
 set -m
 # A stop that meets a failure ends as stopped: SIGTERM while a read or write waits and then fails
 # (disk full); a new target never gets its name, standard output is left as it is.

@@ -10,7 +10,8 @@
 //   SLOWIO_FAIL_WRITE=K      the K-th write call (1-based) on it fails, writing nothing
 //   SLOWIO_FAIL_READ=K       the K-th read call on it fails, reading nothing
 //   SLOWIO_FAIL_DELAY_MS=M   a failing call first sleeps M ms (default 0)
-//   SLOWIO_ERRNO=E           the errno of a failing call (default ENOSPC)
+//   SLOWIO_ERRNO=E           the errno of a failing call (default ENOSPC); 0: the call stores or
+//                            reads nothing and returns 0, giving no reason
 //   SLOWIO_READY=path        created (empty) just before a failing call starts its delay, so a
 //                            test can act "during the failing call" by waiting for it
 //   SLOWIO_NO_TMPFILE=1      every open of a file of no name (O_TMPFILE) fails with EOPNOTSUPP,
@@ -284,6 +285,12 @@ static int Before(int fd, size_t size, int isWrite)
     return 0;
 }
 
+// What a failing call returns: -1 with its errno, or 0 when it is to give no reason.
+static ssize_t FailedResult(void)
+{
+    return failErrno == 0 ? 0 : -1;
+}
+
 static size_t IoSize(const struct iovec* iov, int count)
 {
     size_t size = 0;
@@ -415,55 +422,55 @@ int fcntl(int fd, int command, ...)
 
 ssize_t read(int fd, void* data, size_t size)
 {
-    return Before(fd, size, 0) != 0 ? -1 : realRead(fd, data, size);
+    return Before(fd, size, 0) != 0 ? FailedResult() : realRead(fd, data, size);
 }
 
 ssize_t __read_chk(int fd, void* data, size_t size, size_t room)
 {
-    return Before(fd, size, 0) != 0 ? -1 : realReadChk(fd, data, size, room);
+    return Before(fd, size, 0) != 0 ? FailedResult() : realReadChk(fd, data, size, room);
 }
 
 ssize_t pread(int fd, void* data, size_t size, off_t offset)
 {
-    return Before(fd, size, 0) != 0 ? -1 : realPread(fd, data, size, offset);
+    return Before(fd, size, 0) != 0 ? FailedResult() : realPread(fd, data, size, offset);
 }
 
 ssize_t pread64(int fd, void* data, size_t size, off_t offset)
 {
-    return Before(fd, size, 0) != 0 ? -1 : realPread64(fd, data, size, offset);
+    return Before(fd, size, 0) != 0 ? FailedResult() : realPread64(fd, data, size, offset);
 }
 
 ssize_t __pread_chk(int fd, void* data, size_t size, off_t offset, size_t room)
 {
-    return Before(fd, size, 0) != 0 ? -1 : realPreadChk(fd, data, size, offset, room);
+    return Before(fd, size, 0) != 0 ? FailedResult() : realPreadChk(fd, data, size, offset, room);
 }
 
 ssize_t __pread64_chk(int fd, void* data, size_t size, off_t offset, size_t room)
 {
-    return Before(fd, size, 0) != 0 ? -1 : realPread64Chk(fd, data, size, offset, room);
+    return Before(fd, size, 0) != 0 ? FailedResult() : realPread64Chk(fd, data, size, offset, room);
 }
 
 ssize_t readv(int fd, const struct iovec* iov, int count)
 {
-    return Before(fd, IoSize(iov, count), 0) != 0 ? -1 : realReadv(fd, iov, count);
+    return Before(fd, IoSize(iov, count), 0) != 0 ? FailedResult() : realReadv(fd, iov, count);
 }
 
 ssize_t write(int fd, const void* data, size_t size)
 {
-    return Before(fd, size, 1) != 0 ? -1 : realWrite(fd, data, size);
+    return Before(fd, size, 1) != 0 ? FailedResult() : realWrite(fd, data, size);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
 {
-    return Before(fd, size, 1) != 0 ? -1 : realPwrite(fd, data, size, offset);
+    return Before(fd, size, 1) != 0 ? FailedResult() : realPwrite(fd, data, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset)
 {
-    return Before(fd, size, 1) != 0 ? -1 : realPwrite64(fd, data, size, offset);
+    return Before(fd, size, 1) != 0 ? FailedResult() : realPwrite64(fd, data, size, offset);
 }
 
 ssize_t writev(int fd, const struct iovec* iov, int count)
 {
-    return Before(fd, IoSize(iov, count), 1) != 0 ? -1 : realWritev(fd, iov, count);
+    return Before(fd, IoSize(iov, count), 1) != 0 ? FailedResult() : realWritev(fd, iov, count);
 }
