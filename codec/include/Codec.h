@@ -80,10 +80,3 @@ PackSizes PackFile(const std::string& sourceName, const std::string& targetName,
 PackSizes PackFile(const std::string& sourceName, const std::string& targetName, const StreamOptions& options);
 void UnpackFile(const std::string& packedName, const std::string& targetName, KernelLevel level = BestKernelLevel());
 void UnpackFile(const std::string& packedName, const std::string& targetName, const StreamOptions& options);
-
-// Pack and Unpack between two descriptors that the caller opened and keeps, such as standard input
-// and output: neither is closed, nor are their flags changed (a blocking pipe shared with other
-// processes stays blocking). With an observer, each read or write of a descriptor that is not a
-// regular file first waits until it is ready or a stop is requested.
-PackSizes PackDescriptors(int source, int target, const StreamOptions& options = {});
-void UnpackDescriptors(int source, int target, const StreamOptions& options = {});

@@ -12,7 +12,9 @@ struct FileEnd {
     // A file that the operation opens (the source) or makes (the target) under name.
     static FileEnd Named(std::string name) { return {std::move(name), -1}; }
     // A descriptor that the caller opened and keeps (standard input or output, say): never closed,
-    // its flags left alone. name is what errors are said of ("standard output").
+    // its flags left alone (a blocking pipe shared with other processes stays blocking). With an
+    // observer, each read or write of one that is no regular file first waits until it is ready or
+    // a stop is requested. name is what errors are said of ("standard output").
     static FileEnd Descriptor(int fd, std::string name) { return {std::move(name), fd}; }
 
     bool IsNamed() const { return descriptor < 0; }

@@ -101,14 +101,3 @@ void UnpackFile(const std::string& packedName, const std::string& targetName, co
 {
     Unpack(FileEnd::Named(packedName), FileEnd::Named(targetName), {.stream = options});
 }
-
-// The names are what their errors are said of.
-PackSizes PackDescriptors(int source, int target, const StreamOptions& options)
-{
-    return Pack(FileEnd::Descriptor(source, "-"), FileEnd::Descriptor(target, "-"), {.stream = options});
-}
-
-void UnpackDescriptors(int source, int target, const StreamOptions& options)
-{
-    Unpack(FileEnd::Descriptor(source, "-"), FileEnd::Descriptor(target, "-"), {.stream = options});
-}

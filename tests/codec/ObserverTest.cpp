@@ -364,7 +364,8 @@ TEST_F(Borrowed, PackStartsWhereTheSourceStandsAndKeepsBothDescriptors)
     const Bytes rest(plain.begin() + 3, plain.end());
 
     Recorder recorder;
-    const PackSizes sizes = PackDescriptors(source, target, {.observer = &recorder});
+    const PackSizes sizes = Pack(FileEnd::Descriptor(source, "source"), FileEnd::Descriptor(target, "target"),
+                                 {.stream = {.observer = &recorder}});
     EXPECT_TRUE(OpenAndBlocking(source));
     EXPECT_TRUE(OpenAndBlocking(target));
     ::close(source);
@@ -381,7 +382,7 @@ TEST_F(Borrowed, AFolderIsRefusedAndKeptOpen)
     const int target = ::open(Path("target").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(folder, 0);
     ASSERT_GE(target, 0);
-    EXPECT_THROW(PackDescriptors(folder, target), EInOutError);
+    EXPECT_THROW(Pack(FileEnd::Descriptor(folder, "folder"), FileEnd::Descriptor(target, "target"), {}), EInOutError);
     EXPECT_TRUE(OpenAndBlocking(folder));
     EXPECT_TRUE(OpenAndBlocking(target));
     ::close(folder);
@@ -397,7 +398,10 @@ TEST_F(Borrowed, StopWakesABlockingPipeAndLeavesItBlocking)
     ASSERT_GE(target, 0);
 
     WaitObserver observer(true);
-    auto work = std::async(std::launch::async, [&] { UnpackDescriptors(pipe[0], target, {.observer = &observer}); });
+    auto work = std::async(std::launch::async, [&] {
+        Unpack(FileEnd::Descriptor(pipe[0], "pipe"), FileEnd::Descriptor(target, "target"),
+               {.stream = {.observer = &observer}});
+    });
     const ScopeExit stopAll([&] {
         observer.Request();
         if (work.valid()) {
