@@ -41,7 +41,8 @@ public:
     // Packs the file named in EditRozbaleny into the one named in EditSbaleny; EditProc then
     // shows the ratio. A failing file step raises EInOutError and EditProc keeps its text.
     // Both show the busy cursor while the file work runs, which runs off the window's thread
-    // (RunLongWork): a stop by the user leaves the target removed and EditProc as it was.
+    // (RunLongWork): a stop by the user, like a failure, leaves the target's name holding what it
+    // held before and EditProc as it was.
     Q_INVOKABLE void Komprimator(QObject* Sender);
     // Unpacks the file named in EditSbaleny into the one named in EditRozbaleny.
     Q_INVOKABLE void Dekomprimator(QObject* Sender);
